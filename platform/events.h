@@ -1,0 +1,41 @@
+// The game window's message queue: SDL events turned into the few messages
+// the window procedure handles, plus messages posted by the program itself.
+#pragma once
+#include <cstdint>
+
+enum MessageType : uint32_t {
+  MSG_NONE = 0,
+  MSG_MOVE,         // the game window moved
+  MSG_ACTIVATEAPP,  // wParam 1 when the application is activated, 0 when deactivated
+  MSG_KEYDOWN,      // wParam: key code (27 for Escape)
+  MSG_CLOSE,        // close box, Alt+F4, window manager close
+  MSG_DESTROY,      // sent by destroyWindow, never queued
+  MSG_QUIT,         // wParam: exit code
+};
+
+struct Message {
+  uint32_t type;
+  intptr_t wParam;
+};
+
+constexpr intptr_t keyEscape = 27;
+
+// Takes the next message without waiting; false when the queue is empty.
+// Input events of the game window are swallowed while a modal window is open.
+bool peekMessage(Message* msg);
+// Hands a message to the window procedure.
+intptr_t dispatchMessage(const Message* msg);
+// Queues a message (the program's own, or a test's scripted one).
+void postMessage(uint32_t type, intptr_t wParam);
+void postQuitMessage(int exitCode);
+
+typedef intptr_t (*WindowProc)(const Message* msg);
+void setWindowProc(WindowProc proc);
+
+// Modal windows (message boxes, dialogs) receive the SDL events of their own
+// windows through a filter while they are open; events of the game window's
+// input are dropped meanwhile. The filter returns true when it took the event.
+typedef bool (*ModalEventFilter)(const void* sdlEvent, void* context);
+void pushModalFilter(ModalEventFilter filter, void* context);
+void popModalFilter(void);
+bool modalOpen(void);

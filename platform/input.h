@@ -1,0 +1,22 @@
+// Mouse cursor and left button, as the game reads them.
+#pragma once
+#include "platform/rect.h"
+
+// Cursor in screen pixels (SDL's global mouse position where there is one).
+Point inputCursorScreen(void);
+// True when the left button is down now or was pressed since the previous
+// query of either kind; clears the "pressed since" latch.
+bool inputButtonHeld(void);
+// True when the left button is down at this moment; also clears the latch.
+bool inputButtonDownNow(void);
+
+// Called by the event layer for every button press it sees.
+void inputNotePress(void);
+
+// Scripted input for tests and the simulator: once begun, the two queries
+// above answer from these values instead of the system.
+void inputScriptBegin(void);
+void inputScriptEnd(void);
+void inputScriptSetCursor(int32_t x, int32_t y);
+void inputScriptSetButton(bool down);
+void inputScriptPress(void);  // a press (sets the latch) without a lasting hold

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game and its tests need, where missing.
+# Safe to run again; uses sudo only when not root.
+set -euo pipefail
+packages=(
+  cmake g++ make pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfluidsynth-dev libfontconfig-dev
+  fluid-soundfont-gm timgm6mb-soundfont
+  fonts-ipafont-gothic fonts-liberation
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils xdotool imagemagick openbox
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
