@@ -22,6 +22,8 @@ constexpr intptr_t keyEscape = 27;
 
 // Takes the next message without waiting; false when the queue is empty.
 // Input events of the game window are swallowed while a modal window is open.
+// A posted quit comes before anything else queued, and stays taken: the
+// pump that meets it posts it again for the next one.
 bool peekMessage(Message* msg);
 // Hands a message to the window procedure.
 intptr_t dispatchMessage(const Message* msg);
@@ -31,6 +33,13 @@ void postQuitMessage(int exitCode);
 
 typedef intptr_t (*WindowProc)(const Message* msg);
 void setWindowProc(WindowProc proc);
+
+// The SDL window whose events become the messages above (0: none yet).
+// Events of other windows go to the modal filter or are dropped.
+void setGameWindowId(uint32_t sdlWindowId);
+
+// Empties the queue and forgets a pending quit (tests, and a fresh start).
+void clearMessages(void);
 
 // Modal windows (message boxes, dialogs) receive the SDL events of their own
 // windows through a filter while they are open; events of the game window's

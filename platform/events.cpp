@@ -1,0 +1,151 @@
+// The message queue over SDL's event queue.
+#include "platform/events.h"
+
+#include <SDL.h>
+
+#include <deque>
+
+#include "platform/input.h"
+
+namespace {
+
+std::deque<Message> queue;
+bool quitPending = false;
+int quitCode = 0;
+WindowProc windowProc = nullptr;
+uint32_t gameWindowId = 0;
+bool appActive = false;
+
+struct ModalEntry {
+  ModalEventFilter filter;
+  void* context;
+};
+std::deque<ModalEntry> modals;
+
+uint32_t eventWindowId(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    default: return 0;
+  }
+}
+
+// Virtual-key style codes: letters upper case, Escape 27, the rest as SDL has them.
+intptr_t keyCode(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return sym - SDLK_a + 'A';
+  return static_cast<intptr_t>(sym);
+}
+
+// The application is active while any of its windows has the keyboard focus;
+// focus moving between our own windows is no activation.
+void noteFocus(bool gained) {
+  bool active = gained || SDL_GetKeyboardFocus() != nullptr;
+  if (active == appActive) return;
+  appActive = active;
+  queue.push_back(Message{MSG_ACTIVATEAPP, active ? 1 : 0});
+}
+
+void translate(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) {
+    // A termination request closes the window like the close box does.
+    queue.push_back(Message{MSG_CLOSE, 0});
+    return;
+  }
+  if (e.type == SDL_WINDOWEVENT &&
+      (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+    noteFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+    // Focus changes still reach the modal filter below.
+  }
+  if (!modals.empty()) {
+    const ModalEntry& top = modals.back();
+    if (top.filter && top.filter(&e, top.context)) return;
+  }
+  uint32_t id = eventWindowId(e);
+  if (gameWindowId == 0 || id != gameWindowId) return;
+  // While a modal window is open the game window takes no input and cannot be closed.
+  bool modal = !modals.empty();
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_MOVED) queue.push_back(Message{MSG_MOVE, 0});
+      else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !modal) queue.push_back(Message{MSG_CLOSE, 0});
+      break;
+    case SDL_KEYDOWN:
+      if (modal) break;
+      if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
+        queue.push_back(Message{MSG_CLOSE, 0});
+      } else {
+        queue.push_back(Message{MSG_KEYDOWN, keyCode(e.key.keysym.sym)});
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (!modal && e.button.button == SDL_BUTTON_LEFT) inputNotePress();
+      break;
+    default:
+      break;
+  }
+}
+
+void drainSdl(void) {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) translate(e);
+}
+
+}  // namespace
+
+bool peekMessage(Message* msg) {
+  if (!quitPending) drainSdl();
+  if (quitPending) {
+    quitPending = false;
+    if (msg) *msg = Message{MSG_QUIT, quitCode};
+    return true;
+  }
+  if (queue.empty()) return false;
+  Message m = queue.front();
+  queue.pop_front();
+  if (msg) *msg = m;
+  return true;
+}
+
+intptr_t dispatchMessage(const Message* msg) {
+  if (!msg || !windowProc) return 0;
+  return windowProc(msg);
+}
+
+void postMessage(uint32_t type, intptr_t wParam) {
+  if (type == MSG_QUIT) {
+    postQuitMessage(static_cast<int>(wParam));
+    return;
+  }
+  queue.push_back(Message{type, wParam});
+}
+
+void postQuitMessage(int exitCode) {
+  quitPending = true;
+  quitCode = exitCode;
+}
+
+void setWindowProc(WindowProc proc) { windowProc = proc; }
+
+void setGameWindowId(uint32_t sdlWindowId) { gameWindowId = sdlWindowId; }
+
+void clearMessages(void) {
+  queue.clear();
+  quitPending = false;
+  quitCode = 0;
+}
+
+void pushModalFilter(ModalEventFilter filter, void* context) { modals.push_back(ModalEntry{filter, context}); }
+
+void popModalFilter(void) {
+  if (!modals.empty()) modals.pop_back();
+}
+
+bool modalOpen(void) { return !modals.empty(); }
