@@ -1,0 +1,84 @@
+#include "platform/text.h"
+
+#include <iconv.h>
+
+#include <cstring>
+
+namespace {
+
+// One converter per direction for the whole run, opened on first use.
+iconv_t toCp932 = reinterpret_cast<iconv_t>(-1);
+iconv_t fromCp932 = reinterpret_cast<iconv_t>(-1);
+
+bool ready(iconv_t* cd, const char* to, const char* from) {
+  if (*cd == reinterpret_cast<iconv_t>(-1)) *cd = iconv_open(to, from);
+  return *cd != reinterpret_cast<iconv_t>(-1);
+}
+
+// Length of the UTF-8 sequence led by c; 0 for a byte that cannot lead one.
+size_t utf8Length(unsigned char c) {
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
+
+// Length of the code page 932 character led by c; 0 for a byte that cannot lead one.
+size_t cp932Length(unsigned char c) {
+  if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) return 1;
+  if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) return 2;
+  return 0;
+}
+
+// Converts character by character so that one bad character costs only itself
+// and the output is cut on a character boundary.
+size_t convert(iconv_t cd, size_t (*charLength)(unsigned char), const char* src, char* dst, size_t dstSize) {
+  if (!dst || dstSize == 0) return 0;
+  size_t written = 0;
+  if (src) {
+    size_t left = std::strlen(src);
+    while (left > 0) {
+      size_t n = charLength(static_cast<unsigned char>(*src));
+      if (n == 0 || n > left) {
+        ++src;
+        --left;
+        continue;
+      }
+      char one[8];
+      char* in = const_cast<char*>(src);
+      size_t inLeft = n;
+      char* out = one;
+      size_t outLeft = sizeof one;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      bool ok = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
+      size_t outLen = sizeof one - outLeft;
+      src += n;
+      left -= n;
+      if (!ok || outLen == 0) continue;
+      if (written + outLen > dstSize - 1) break;
+      std::memcpy(dst + written, one, outLen);
+      written += outLen;
+    }
+  }
+  dst[written] = '\0';
+  return written;
+}
+
+}  // namespace
+
+size_t utf8ToCp932(const char* src, char* dst, size_t dstSize) {
+  if (!ready(&toCp932, "CP932", "UTF-8")) {
+    if (dst && dstSize) dst[0] = '\0';
+    return 0;
+  }
+  return convert(toCp932, utf8Length, src, dst, dstSize);
+}
+
+size_t cp932ToUtf8(const char* src, char* dst, size_t dstSize) {
+  if (!ready(&fromCp932, "UTF-8", "CP932")) {
+    if (dst && dstSize) dst[0] = '\0';
+    return 0;
+  }
+  return convert(fromCp932, cp932Length, src, dst, dstSize);
+}
