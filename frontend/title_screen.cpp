@@ -1,0 +1,76 @@
+#include "frontend/title_screen.h"
+
+#include "audio/music.h"
+#include "display/draw.h"
+#include "display/surfaces.h"
+#include "frontend/send_dialog.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "shell/app.h"
+#include "shell/message_pump.h"
+#include "world/world.h"
+
+static constexpr Rect titleSource = {0, 0, 639, 479};
+static constexpr Colour numberText = {255, 0, 0};
+static constexpr Colour numberBackground = {160, 255, 128};
+
+TitleZone titleZoneAt(int32_t x, int32_t y) {
+  if (x <= 265 || x >= 315) return titleZoneNone;
+  if (y > 25 && y < 50) return titleZoneStart;
+  if (y > 65 && y < 90) return titleZoneSend;
+  return titleZoneNone;
+}
+
+void beginPassPace(PassPace* pace) {
+  pace->start = clockNow();
+  pace->passes = 0;
+}
+
+void waitForNextPass(PassPace* pace) {
+  pace->passes += 1;
+  if (pace->passes == titlePassesPerSecond) {
+    pace->start += 1000;
+    pace->passes = 0;
+  }
+  uint32_t due = pace->start + pace->passes * 1000 / titlePassesPerSecond;
+  uint32_t now = clockNow();
+  int32_t wait = static_cast<int32_t>(due - now);  // wrap-safe
+  if (wait > 0) {
+    clockSleep(static_cast<uint32_t>(wait));
+  } else if (wait < -100) {
+    // Far behind (a dialog, a stall): start counting afresh rather than race.
+    pace->start = now;
+    pace->passes = 0;
+  }
+}
+
+int titleScreen(void) {
+  stopGameMusic();
+  drawTitle(titleSource);
+  bool start = false;
+  PassPace pace;
+  beginPassPace(&pace);
+  for (;;) {
+    presentFrame();
+    drawNumber(560, 250, score, numberText, numberBackground);
+    drawNumber(560, 330, bestScore, numberText, numberBackground);
+    restoreSurfaces();
+    int exitCode = 0;
+    if (!pumpMessages(&exitCode)) return 0;
+    // Down at this moment; the query also clears the press latch, so the
+    // START press does not become a charge in the first tick.
+    if (inputButtonDownNow()) {
+      Point cursor = inputCursorScreen();
+      // Measured against where the window is now, moved or not.
+      Point origin = mainWindow ? windowClientToScreen(mainWindow, Point{0, 0}) : clientOrigin;
+      TitleZone zone = titleZoneAt(cursor.x - origin.x, cursor.y - origin.y);
+      if (zone == titleZoneStart) start = true;
+      if (zone == titleZoneSend) runSendScoreDialog();
+    }
+    if (start) break;
+    waitForNextPass(&pace);
+  }
+  resetWorld();
+  startGameMusic();
+  return 1;
+}

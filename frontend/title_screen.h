@@ -1,0 +1,23 @@
+// The title screen between games: the last and the best score, and the
+// START and SEND click zones.
+#pragma once
+#include <cstdint>
+
+// 1 after START (world reset, game audio started); 0 when the quit message
+// arrived (posted again, nothing reset).
+int titleScreen(void);
+
+enum TitleZone { titleZoneNone, titleZoneStart, titleZoneSend };
+// The zone under a point in window pixels (client area of the game window).
+TitleZone titleZoneAt(int32_t x, int32_t y);
+
+// Keeps the title loop to about 60 passes a second, also while the window is
+// minimised and presenting costs nothing.
+constexpr uint32_t titlePassesPerSecond = 60;
+struct PassPace {
+  uint32_t start;   // clock reading of pass 0 of this second
+  uint32_t passes;  // passes begun since start
+};
+void beginPassPace(PassPace* pace);
+// Sleeps until the next pass is due; returns at once when the loop is late.
+void waitForNextPass(PassPace* pace);

@@ -1,0 +1,17 @@
+// The main loop: one tick per 50 ms pace slot of the millisecond clock.
+#pragma once
+#include <cstdint>
+
+constexpr uint32_t paceSlotMs = 50;
+
+// Runs ticks until a pump meets the quit message; returns its exit code.
+int runMainLoop(void);
+
+// The work after each tick's pump: runTick, unless a test puts its own
+// (null puts runTick back).
+typedef void (*TickProc)(void);
+void setTickProc(TickProc proc);
+
+// Milliseconds from `now` until the pace slot after `slot` begins; 0 when it
+// has begun. Correct across the clock's 32-bit wrap.
+uint32_t msUntilSlotAfter(int32_t slot, uint32_t now);

@@ -1,0 +1,68 @@
+#include "shell/start_up.h"
+
+#include <SDL.h>
+
+#include "audio/music.h"
+#include "display/surfaces.h"
+#include "frontend/title_screen.h"
+#include "platform/events.h"
+#include "platform/font.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "resources/resources.h"
+#include "shell/app.h"
+#include "shell/best_score.h"
+#include "shell/main_loop.h"
+#include "shell/window_proc.h"
+
+static constexpr const char* gameTitle = "Nubilo mini";
+
+// The image of the group icon's first entry (ICON "#1" when the group is missing).
+static ResourceData findIcon(const char* groupName) {
+  ResourceData group = {nullptr, 0};
+  ResourceData icon = {nullptr, 0};
+  char name[16] = "#1";
+  // Group: 6-byte header (reserved, type, count), then 14-byte entries ending in the icon's id.
+  if (findResource("GROUP_ICON", groupName, &group) && group.size >= 6 + 14) {
+    unsigned count = group.data[4] | group.data[5] << 8;
+    if (count > 0) {
+      unsigned id = group.data[6 + 12] | group.data[6 + 13] << 8;
+      SDL_snprintf(name, sizeof name, "#%u", id);
+    }
+  }
+  if (!findResource("ICON", name, &icon)) return ResourceData{nullptr, 0};
+  return icon;
+}
+
+bool startUp(void) {
+  shutDownDone = false;
+  setWindowProc(windowProc);
+
+  ResourceData icon = findIcon("#147");
+  mainWindow = createWindow(gameTitle, 100, 50, 320, 240, icon.data, static_cast<uint32_t>(icon.size));
+  if (mainWindow) setGameWindowId(windowSdlId(mainWindow));
+
+  // A bold roman face; fontconfig picks it as a font mapper would.
+  scoreFont = createFont("serif:bold", 30, 10);
+
+  if (!initDisplay(mainWindow, 640, 480)) {
+    SDL_Window* owner = mainWindow ? SDL_GetWindowFromID(windowSdlId(mainWindow)) : nullptr;
+    messageBox(owner, "Can't create DirectDraw Object", "error");
+    Message close = {MSG_CLOSE, 0};
+    dispatchMessage(&close);  // destroys the window and shuts down
+    return false;
+  }
+  updateWindowRect();
+  loadBestScore();
+  loadBitmaps(640, 480);
+  SDL_ShowCursor(SDL_ENABLE);
+  initMusic();
+  loadMusic();
+  titleScreen();
+  return true;
+}
+
+int runGame(void) {
+  if (!startUp()) return 1;
+  return runMainLoop();
+}

@@ -1,0 +1,53 @@
+#include "shell/window_proc.h"
+
+#include "audio/music.h"
+#include "display/surfaces.h"
+#include "shell/app.h"
+
+bool shutDownDone = false;
+
+void shutDown(void) {
+  // A second destroy must not release the display twice.
+  if (shutDownDone) return;
+  shutDownDone = true;
+  releaseSegments();
+  releaseMusic();
+  releaseDisplay();
+  postQuitMessage(0);
+}
+
+static void closeGameWindow(void) {
+  if (mainWindow) {
+    PlatformWindow* window = mainWindow;
+    mainWindow = nullptr;
+    destroyWindow(window);  // sends MSG_DESTROY
+  }
+  // Without a window (or if it never told us) the program must still end.
+  shutDown();
+}
+
+intptr_t windowProc(const Message* msg) {
+  switch (msg->type) {
+    case MSG_DESTROY:
+      shutDown();
+      return 1;
+    case MSG_MOVE:
+      updateWindowRect();
+      return 1;
+    case MSG_CLOSE:
+      closeGameWindow();
+      return 1;
+    case MSG_ACTIVATEAPP:
+      // After the shutdown the display objects are gone.
+      if (msg->wParam != 0 && displayExists() && !shutDownDone) {
+        restoreSurfaces();
+        return 1;
+      }
+      return 0;
+    case MSG_KEYDOWN:
+      if (msg->wParam == keyEscape) closeGameWindow();
+      return 1;
+    default:
+      return 0;
+  }
+}
