@@ -44,29 +44,39 @@ void waitForNextPass(PassPace* pace) {
   }
 }
 
-int titleScreen(void) {
+void enterTitle(void) {
   stopGameMusic();
+  // The only time the picture is drawn; the passes redraw just the numbers.
   drawTitle(titleSource);
+}
+
+bool runTitlePass(bool* start) {
+  presentFrame();
+  drawNumber(560, 250, score, numberText, numberBackground);
+  drawNumber(560, 330, bestScore, numberText, numberBackground);
+  restoreSurfaces();
+  int exitCode = 0;
+  if (!pumpMessages(&exitCode)) return false;
+  // Down at this moment; the query also clears the press latch, so the START
+  // press does not become a charge in the game's first tick.
+  if (inputButtonDownNow()) {
+    Point cursor = inputCursorScreen();
+    // Measured against where the window is now, moved or not.
+    Point origin = mainWindow ? windowClientToScreen(mainWindow, Point{0, 0}) : clientOrigin;
+    TitleZone zone = titleZoneAt(cursor.x - origin.x, cursor.y - origin.y);
+    if (zone == titleZoneStart) *start = true;
+    if (zone == titleZoneSend) runSendScoreDialog();
+  }
+  return true;
+}
+
+int titleScreen(void) {
+  enterTitle();
   bool start = false;
   PassPace pace;
   beginPassPace(&pace);
   for (;;) {
-    presentFrame();
-    drawNumber(560, 250, score, numberText, numberBackground);
-    drawNumber(560, 330, bestScore, numberText, numberBackground);
-    restoreSurfaces();
-    int exitCode = 0;
-    if (!pumpMessages(&exitCode)) return 0;
-    // Down at this moment; the query also clears the press latch, so the
-    // START press does not become a charge in the first tick.
-    if (inputButtonDownNow()) {
-      Point cursor = inputCursorScreen();
-      // Measured against where the window is now, moved or not.
-      Point origin = mainWindow ? windowClientToScreen(mainWindow, Point{0, 0}) : clientOrigin;
-      TitleZone zone = titleZoneAt(cursor.x - origin.x, cursor.y - origin.y);
-      if (zone == titleZoneStart) start = true;
-      if (zone == titleZoneSend) runSendScoreDialog();
-    }
+    if (!runTitlePass(&start)) return 0;
     if (start) break;
     waitForNextPass(&pace);
   }

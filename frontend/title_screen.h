@@ -7,6 +7,11 @@
 // arrived (posted again, nothing reset).
 int titleScreen(void);
 
+// Its pieces: the entry (music off, picture drawn), and one pass of the loop,
+// false when the quit message arrived; a press in START sets *start.
+void enterTitle(void);
+bool runTitlePass(bool* start);
+
 enum TitleZone { titleZoneNone, titleZoneStart, titleZoneSend };
 // The zone under a point in window pixels (client area of the game window).
 TitleZone titleZoneAt(int32_t x, int32_t y);
