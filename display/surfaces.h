@@ -3,12 +3,25 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/video.h"
 #include "platform/window.h"
 
-// False only when the display cannot be created at all.
+// Null until initDisplay makes them and again after releaseDisplay.
+extern VideoDisplay* ddraw;
+extern VideoSurface* primarySurface;  // null for a headless display
+extern VideoSurface* backBuffer;      // 640x480, the frame being composed
+extern VideoSurface* spriteSheet;     // "KYARA", keyed on pure blue
+extern VideoSurface* groundSheet;     // "BACK" in its top-left corner
+extern VideoSurface* titleSheet;      // "TITLE"
+
+// False only when the display cannot be created at all. A null window makes a
+// headless display (no presentation), unless a window was tried and failed.
 bool initDisplay(PlatformWindow* window, int32_t width, int32_t height);
-// True when all three bitmaps were copied into their sheets.
+// True when all three bitmaps were copied into their sheets. At a depth other
+// than 16 or 8 it tells the user, posts the quit and answers false.
 bool loadBitmaps(int32_t width, int32_t height);
+// Restores lost sheets and reloads them; also restores a lost back buffer
+// (keeping its picture) and primary surface.
 void restoreSurfaces(void);
 void releaseDisplay(void);
 // True once initDisplay has made the display object.

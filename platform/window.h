@@ -4,10 +4,16 @@
 
 #include "platform/rect.h"
 
+struct SDL_Surface;
+struct SDL_Window;
+
 typedef struct PlatformWindow PlatformWindow;
 
 // Creates a visible window at screen (x, y) whose outer size, frame included,
-// is width x height. Null when it cannot be made.
+// is width x height (the client area is what the window manager's frame leaves;
+// without one it is the whole size). The icon is an ICO file or one icon
+// image (DIB or PNG); null or unreadable data leaves the default. Null when
+// the window cannot be made.
 PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
                              const unsigned char* iconData, uint32_t iconSize);
 // Sends MSG_DESTROY to the window procedure, then closes the window.
@@ -17,3 +23,14 @@ Rect windowClientRect(PlatformWindow* window);
 // Screen position of the client area's top-left corner.
 Point windowClientToScreen(PlatformWindow* window, Point p);
 uint32_t windowSdlId(PlatformWindow* window);
+SDL_Window* windowSdl(PlatformWindow* window);
+
+// True once createWindow could not start the window system or make a window,
+// so that a display asked for later knows there is nothing to show it on.
+bool windowSystemFailed(void);
+
+// Shows the source rectangle of a surface scaled into dest (client pixels)
+// through the window's renderer; the rest of the client area is black.
+bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const Rect* source, const Rect* dest);
+// Drops the window's streaming texture; the next present makes a new one.
+void windowDropTexture(PlatformWindow* window);

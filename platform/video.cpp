@@ -1,0 +1,329 @@
+// Surfaces as plain SDL surfaces in the display's format. A lost surface keeps
+// its object but not its pixels, as video memory would; restoring gives it
+// fresh storage in whatever format the display has by then.
+#include "platform/video.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+struct VideoDisplay {
+  PlatformWindow* window;
+};
+
+struct VideoSurface {
+  VideoDisplay* display;
+  bool primary;
+  SDL_Surface* pixels;  // null for the primary
+  int32_t width, height;
+  int depth;
+  bool lost;
+  bool keepPixels;
+  bool keyed;
+  uint32_t key;
+  bool sdlKeyOn;  // what SDL currently applies, switched only when a blit needs otherwise
+  VideoSurface* next;
+};
+
+namespace {
+
+VideoSurface* liveSurfaces = nullptr;
+
+// The 20 static colours of an 8-bit display; the other 236 entries are left
+// to applications, and we set none.
+const struct {
+  uint8_t index, r, g, b;
+} staticColours[] = {
+    {0, 0, 0, 0},         {1, 128, 0, 0},       {2, 0, 128, 0},       {3, 128, 128, 0},   {4, 0, 0, 128},
+    {5, 128, 0, 128},     {6, 0, 128, 128},     {7, 192, 192, 192},   {8, 192, 220, 192}, {9, 166, 202, 240},
+    {246, 255, 251, 240}, {247, 160, 160, 164}, {248, 128, 128, 128}, {249, 255, 0, 0},   {250, 0, 255, 0},
+    {251, 255, 255, 0},   {252, 0, 0, 255},     {253, 255, 0, 255},   {254, 0, 255, 255}, {255, 255, 255, 255},
+};
+
+SDL_Palette* systemPalette(void) {
+  static SDL_Palette* palette = nullptr;
+  if (palette) return palette;
+  palette = SDL_AllocPalette(256);
+  if (!palette) return nullptr;
+  // Unused entries are black, so nearest-colour searches (which keep the first
+  // of equal matches) land on index 0 rather than on an entry nobody shows.
+  SDL_Color colours[256];
+  for (SDL_Color& c : colours) c = SDL_Color{0, 0, 0, 255};
+  for (const auto& s : staticColours) colours[s.index] = SDL_Color{s.r, s.g, s.b, 255};
+  SDL_SetPaletteColors(palette, colours, 0, 256);
+  return palette;
+}
+
+uint32_t formatForDepth(int depth) {
+  switch (depth) {
+    case 8: return SDL_PIXELFORMAT_INDEX8;
+    case 15: return SDL_PIXELFORMAT_RGB555;
+    case 16: return SDL_PIXELFORMAT_RGB565;
+    case 24: return SDL_PIXELFORMAT_RGB24;
+    default: return SDL_PIXELFORMAT_RGB888;
+  }
+}
+
+SDL_Surface* makePixels(int32_t width, int32_t height, int depth) {
+  uint32_t format = formatForDepth(depth);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
+  if (!s) return nullptr;
+  if (depth == 8) {
+    SDL_Palette* p = systemPalette();
+    if (!p || SDL_SetSurfacePalette(s, p) != 0) {
+      SDL_FreeSurface(s);
+      return nullptr;
+    }
+  }
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+  SDL_FillRect(s, nullptr, 0);
+  return s;
+}
+
+bool rectInside(const Rect* r, int32_t width, int32_t height) {
+  return r->left >= 0 && r->top >= 0 && r->right <= width && r->bottom <= height && r->left < r->right &&
+         r->top < r->bottom;
+}
+
+SDL_Rect toSdl(const Rect* r) { return SDL_Rect{r->left, r->top, r->right - r->left, r->bottom - r->top}; }
+
+void applyKey(VideoSurface* s, bool on) {
+  if (s->sdlKeyOn == on) return;
+  SDL_SetColorKey(s->pixels, on ? SDL_TRUE : SDL_FALSE, s->key);
+  s->sdlKeyOn = on;
+}
+
+bool presentOnto(VideoSurface* primary, const Rect* screenRect, VideoSurface* src, const Rect* srcRect) {
+  PlatformWindow* window = primary->display ? primary->display->window : nullptr;
+  if (!window) return false;
+  Point origin = windowClientToScreen(window, Point{0, 0});
+  Rect client = {screenRect->left - origin.x, screenRect->top - origin.y, screenRect->right - origin.x,
+                 screenRect->bottom - origin.y};
+  if (client.left >= client.right || client.top >= client.bottom) return false;
+  applyKey(src, false);
+  return windowPresent(window, src->pixels, srcRect, &client);
+}
+
+}  // namespace
+
+int videoDisplayDepth(void) {
+  const char* value = std::getenv("NUBILO_DISPLAY_DEPTH");
+  if (!value || !*value) return 16;
+  char* end = nullptr;
+  long depth = std::strtol(value, &end, 10);
+  // Something that is no number at all counts as not set.
+  if (end == value || *end != '\0' || depth < 0 || depth > 64) return 16;
+  return static_cast<int>(depth);
+}
+
+VideoDisplay* videoCreateDisplay(PlatformWindow* window) {
+  if (!window && windowSystemFailed()) return nullptr;
+  VideoDisplay* d = new VideoDisplay;
+  d->window = window;
+  return d;
+}
+
+void videoReleaseDisplay(VideoDisplay* display) {
+  if (!display) return;
+  for (VideoSurface* s = liveSurfaces; s; s = s->next)
+    if (s->display == display) s->display = nullptr;
+  delete display;
+}
+
+static VideoSurface* registerSurface(VideoSurface* s) {
+  s->next = liveSurfaces;
+  liveSurfaces = s;
+  return s;
+}
+
+VideoSurface* videoCreatePrimary(VideoDisplay* display) {
+  if (!display || !display->window) return nullptr;
+  VideoSurface* s = new VideoSurface{};
+  s->display = display;
+  s->primary = true;
+  s->depth = videoDisplayDepth();
+  return registerSurface(s);
+}
+
+VideoSurface* videoCreateSurface(VideoDisplay* display, int32_t width, int32_t height) {
+  if (!display || width <= 0 || height <= 0) return nullptr;
+  int depth = videoDisplayDepth();
+  SDL_Surface* pixels = makePixels(width, height, depth);
+  if (!pixels) return nullptr;
+  VideoSurface* s = new VideoSurface{};
+  s->display = display;
+  s->pixels = pixels;
+  s->width = width;
+  s->height = height;
+  s->depth = depth;
+  return registerSurface(s);
+}
+
+void videoReleaseSurface(VideoSurface* surface) {
+  if (!surface) return;
+  for (VideoSurface** p = &liveSurfaces; *p; p = &(*p)->next) {
+    if (*p == surface) {
+      *p = surface->next;
+      break;
+    }
+  }
+  if (surface->pixels) SDL_FreeSurface(surface->pixels);
+  delete surface;
+}
+
+bool videoBlt(VideoSurface* dst, const Rect* dstRect, VideoSurface* src, const Rect* srcRect, uint32_t flags) {
+  if (!dst || !src || !dstRect || !srcRect || dst->lost || src->lost || !src->pixels) return false;
+  if (!rectInside(srcRect, src->width, src->height)) return false;
+  if (dst->primary) return presentOnto(dst, dstRect, src, srcRect);
+  if (!dst->pixels || !rectInside(dstRect, dst->width, dst->height)) return false;
+  SDL_Rect s = toSdl(srcRect), d = toSdl(dstRect);
+  bool keyed = (flags & VIDEO_BLT_KEYSRC) && src->keyed;
+  applyKey(src, keyed);
+  if (s.w == d.w && s.h == d.h) return SDL_BlitSurface(src->pixels, &s, dst->pixels, &d) == 0;
+  // Unkeyed stretches between surfaces of one format take SDL's nearest-pixel
+  // stretcher directly; SDL_BlitScaled would send 8-bit surfaces the slow way.
+  if (!keyed && src->pixels->format->format == dst->pixels->format->format)
+    return SDL_SoftStretch(src->pixels, &s, dst->pixels, &d) == 0;
+  return SDL_BlitScaled(src->pixels, &s, dst->pixels, &d) == 0;
+}
+
+bool videoFill(VideoSurface* dst, const Rect* rect, uint8_t r, uint8_t g, uint8_t b) {
+  if (!dst || !rect || dst->lost || !dst->pixels) return false;
+  Rect c = {SDL_max(rect->left, 0), SDL_max(rect->top, 0), SDL_min(rect->right, dst->width),
+            SDL_min(rect->bottom, dst->height)};
+  if (c.left >= c.right || c.top >= c.bottom) return true;
+  SDL_Rect d = toSdl(&c);
+  return SDL_FillRect(dst->pixels, &d, SDL_MapRGB(dst->pixels->format, r, g, b)) == 0;
+}
+
+bool videoSetColorKey(VideoSurface* surface, uint32_t key) {
+  if (!surface || surface->lost || !surface->pixels) return false;
+  surface->keyed = true;
+  surface->key = key;
+  surface->sdlKeyOn = SDL_SetColorKey(surface->pixels, SDL_TRUE, key) == 0;
+  return surface->sdlKeyOn;
+}
+
+bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, int32_t width, int32_t height) {
+  if (!dst || !dib || dst->lost || !dst->pixels || size < 40) return false;
+  auto le32 = [&](size_t at) {
+    return static_cast<uint32_t>(dib[at] | dib[at + 1] << 8 | dib[at + 2] << 16 | static_cast<uint32_t>(dib[at + 3]) << 24);
+  };
+  uint32_t headerSize = le32(0);
+  if (headerSize < 40 || headerSize > size) return false;
+  uint32_t bits = dib[14] | dib[15] << 8;
+  uint32_t compression = le32(16);
+  uint32_t used = le32(32);
+  if (bits <= 8 && used == 0) used = 1u << bits;
+  if (bits > 8) used = 0;
+  size_t masks = (headerSize == 40 && compression == 3) ? 12 : 0;
+  size_t offBits = 14 + headerSize + masks + static_cast<size_t>(used) * 4;
+  if (offBits - 14 > size) return false;
+  // SDL reads BMP files, so give the packed bitmap the file header it lacks.
+  std::vector<unsigned char> file(14 + size);
+  size_t fileSize = file.size();
+  const unsigned char header[14] = {'B', 'M',
+                                    static_cast<unsigned char>(fileSize), static_cast<unsigned char>(fileSize >> 8),
+                                    static_cast<unsigned char>(fileSize >> 16), static_cast<unsigned char>(fileSize >> 24),
+                                    0, 0, 0, 0,
+                                    static_cast<unsigned char>(offBits), static_cast<unsigned char>(offBits >> 8),
+                                    static_cast<unsigned char>(offBits >> 16), static_cast<unsigned char>(offBits >> 24)};
+  std::memcpy(file.data(), header, 14);
+  std::memcpy(file.data() + 14, dib, size);
+  SDL_Surface* bitmap = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+  if (!bitmap) return false;
+  SDL_SetSurfaceBlendMode(bitmap, SDL_BLENDMODE_NONE);
+  applyKey(dst, false);
+  SDL_Rect s = {0, 0, width, height}, d = {0, 0, 0, 0};
+  bool ok = SDL_BlitSurface(bitmap, &s, dst->pixels, &d) == 0;
+  SDL_FreeSurface(bitmap);
+  if (dst->keyed) applyKey(dst, true);
+  return ok;
+}
+
+bool videoDrawText(VideoSurface* dst, PlatformFont* font, int32_t x, int32_t y, const char* text, uint8_t textR,
+                   uint8_t textG, uint8_t textB, uint8_t backR, uint8_t backG, uint8_t backB) {
+  if (!dst || !font || !text || dst->lost || !dst->pixels) return false;
+  uint32_t fg = static_cast<uint32_t>(textR) << 16 | textG << 8 | textB;
+  uint32_t bg = static_cast<uint32_t>(backR) << 16 | backG << 8 | backB;
+  return fontDrawText(font, dst->pixels, x, y, text, fg, bg, true);
+}
+
+SDL_Surface* videoPixels(VideoSurface* surface) {
+  return surface && !surface->lost ? surface->pixels : nullptr;
+}
+
+int videoSurfaceDepth(VideoSurface* surface) { return surface ? surface->depth : 0; }
+
+bool videoReadPixel(VideoSurface* surface, int32_t x, int32_t y, uint8_t* r, uint8_t* g, uint8_t* b) {
+  SDL_Surface* s = videoPixels(surface);
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return false;
+  const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+  uint32_t value = 0;
+  switch (s->format->BytesPerPixel) {
+    case 1: value = *p; break;
+    case 2: value = *reinterpret_cast<const uint16_t*>(p); break;
+    case 3: value = SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16) : (p[2] | p[1] << 8 | p[0] << 16); break;
+    default: value = *reinterpret_cast<const uint32_t*>(p); break;
+  }
+  SDL_GetRGB(value, s->format, r, g, b);
+  return true;
+}
+
+bool videoIsLost(VideoSurface* surface) { return surface && surface->lost; }
+
+bool videoRestore(VideoSurface* surface) {
+  if (!surface) return false;
+  if (!surface->lost) return true;
+  if (surface->primary) {
+    surface->depth = videoDisplayDepth();
+    surface->lost = false;
+    return true;
+  }
+  int depth = videoDisplayDepth();
+  SDL_Surface* fresh = nullptr;
+  if (surface->keepPixels && surface->pixels && depth == surface->depth) {
+    fresh = surface->pixels;
+  } else {
+    fresh = makePixels(surface->width, surface->height, depth);
+    if (!fresh) return false;
+    if (surface->keepPixels && surface->pixels) {
+      SDL_SetColorKey(surface->pixels, SDL_FALSE, 0);
+      SDL_BlitSurface(surface->pixels, nullptr, fresh, nullptr);
+    }
+    if (surface->pixels && surface->pixels != fresh) SDL_FreeSurface(surface->pixels);
+  }
+  surface->pixels = fresh;
+  surface->depth = depth;
+  if (!surface->keepPixels) {
+    surface->keyed = false;
+    surface->key = 0;
+  }
+  surface->sdlKeyOn = false;
+  SDL_SetColorKey(fresh, SDL_FALSE, 0);
+  surface->lost = false;
+  return true;
+}
+
+void videoKeepPixelsWhenLost(VideoSurface* surface) {
+  if (surface) surface->keepPixels = true;
+}
+
+void videoMarkLost(VideoSurface* surface) {
+  if (!surface || surface->lost) return;
+  surface->lost = true;
+  // The pixels are gone with the loss, so nothing can read them by accident.
+  if (surface->pixels && !surface->keepPixels) SDL_FillRect(surface->pixels, nullptr, 0);
+}
+
+void videoMarkAllLost(void) {
+  for (VideoSurface* s = liveSurfaces; s; s = s->next) videoMarkLost(s);
+}
+
+void videoRenderReset(void) {
+  for (VideoSurface* s = liveSurfaces; s; s = s->next)
+    if (s->primary && s->display && s->display->window) windowDropTexture(s->display->window);
+  videoMarkAllLost();
+}

@@ -1,0 +1,71 @@
+// Off-screen pixel surfaces in the display's own format and the blits between
+// them, standing in for the DirectDraw objects the game draws with. The depth
+// the display reports comes from NUBILO_DISPLAY_DEPTH: 16 (RGB565) unless set,
+// 8 for palette indices into the 20 static system colours, any other number
+// reported as it is (the game refuses those).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/font.h"
+#include "platform/rect.h"
+#include "platform/window.h"
+
+struct SDL_Surface;
+
+typedef struct VideoDisplay VideoDisplay;
+typedef struct VideoSurface VideoSurface;
+
+// Bits per pixel of the display, read afresh on every call.
+int videoDisplayDepth(void);
+
+// The display object for a window, or a headless one for a null window.
+// Null when a window was asked for and the window system could not start.
+VideoDisplay* videoCreateDisplay(PlatformWindow* window);
+void videoReleaseDisplay(VideoDisplay* display);
+
+// The visible surface: blits onto it present into the window's client area,
+// with the destination in screen pixels. Null for a headless display.
+VideoSurface* videoCreatePrimary(VideoDisplay* display);
+// An off-screen surface in the display's format (black at first).
+VideoSurface* videoCreateSurface(VideoDisplay* display, int32_t width, int32_t height);
+void videoReleaseSurface(VideoSurface* surface);
+
+enum : uint32_t {
+  VIDEO_BLT_KEYSRC = 1,  // leave destination pixels under the source's key value
+};
+
+// Copies src (srcRect) onto dst (dstRect), stretched when the sizes differ.
+// Refused (false, nothing drawn) when a rectangle is empty or inverted, leaves
+// its surface, or either surface is lost.
+bool videoBlt(VideoSurface* dst, const Rect* dstRect, VideoSurface* src, const Rect* srcRect, uint32_t flags);
+// Fills a rectangle with the display's nearest colour; clipped to the surface.
+bool videoFill(VideoSurface* dst, const Rect* rect, uint8_t r, uint8_t g, uint8_t b);
+// Source key for VIDEO_BLT_KEYSRC, as a raw pixel value of the surface's format.
+bool videoSetColorKey(VideoSurface* surface, uint32_t key);
+// Copies the top-left width x height of a packed DIB (header, palette, rows)
+// onto the surface at (0, 0), converting colours; the copy stops at the
+// bitmap's own edges.
+bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, int32_t width, int32_t height);
+// Text with its cell's top-left at (x, y) on an opaque background cell.
+bool videoDrawText(VideoSurface* dst, PlatformFont* font, int32_t x, int32_t y, const char* text, uint8_t textR,
+                   uint8_t textG, uint8_t textB, uint8_t backR, uint8_t backG, uint8_t backB);
+
+// Pixels of an off-screen surface for reading (null while lost or for the primary).
+SDL_Surface* videoPixels(VideoSurface* surface);
+int videoSurfaceDepth(VideoSurface* surface);
+// Colour of one pixel as the display shows it; false outside the surface.
+bool videoReadPixel(VideoSurface* surface, int32_t x, int32_t y, uint8_t* r, uint8_t* g, uint8_t* b);
+
+// Lost surfaces refuse every blit until restored; a lost surface's pixels are
+// gone, except where the surface was made with videoKeepPixelsWhenLost.
+bool videoIsLost(VideoSurface* surface);
+// Makes the surface usable again in the display's current format.
+bool videoRestore(VideoSurface* surface);
+void videoKeepPixelsWhenLost(VideoSurface* surface);
+// Test seam: marks one surface, or every surface, lost.
+void videoMarkLost(VideoSurface* surface);
+void videoMarkAllLost(void);
+// For the event layer on SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET:
+// the window textures are remade and every surface reports lost.
+void videoRenderReset(void);

@@ -1,0 +1,226 @@
+// The game window over SDL: placed by its outer size, with a renderer and one
+// streaming texture that every presentation updates.
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/events.h"
+
+struct PlatformWindow {
+  SDL_Window* window;
+  SDL_Renderer* renderer;
+  SDL_Texture* texture;
+  int textureWidth, textureHeight;
+  uint32_t textureFormat;
+};
+
+namespace {
+
+bool systemFailed = false;
+
+// A renderer that keeps full-intensity channels exact: some OpenGL drivers
+// give 254 for 255, so the software renderer is asked for first.
+SDL_Renderer* makeRenderer(SDL_Window* window) {
+  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+      SDL_RendererInfo info;
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, i, 0)) return r;
+      }
+    }
+  }
+  return SDL_CreateRenderer(window, -1, 0);
+}
+
+uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+// One icon image as stored in an icon resource: a DIB of twice the height
+// (colour rows, then the 1-bit transparency mask), or a PNG, which SDL cannot
+// read, so that one is skipped.
+SDL_Surface* decodeIconImage(const unsigned char* data, size_t size) {
+  if (size < 40 || le32(data) < 40 || le32(data) > size) return nullptr;
+  int32_t width = static_cast<int32_t>(le32(data + 4));
+  int32_t height = static_cast<int32_t>(le32(data + 8)) / 2;
+  int bits = data[14] | data[15] << 8;
+  if (width <= 0 || width > 256 || height <= 0 || height > 256 || le32(data + 16) != 0) return nullptr;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return nullptr;
+  uint32_t used = le32(data + 32);
+  if (bits <= 8 && used == 0) used = 1u << bits;
+  if (bits > 8) used = 0;
+  size_t palette = le32(data), colourRow = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+  size_t maskRow = ((static_cast<size_t>(width) + 31) / 32) * 4;
+  size_t colours = palette + used * 4, mask = colours + colourRow * height;
+  if (used > 256 || mask + maskRow * height > size) return nullptr;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return nullptr;
+  // Icon pixels need the mask combined in by hand; SDL reads no icon format.
+  for (int32_t y = 0; y < height; ++y) {
+    const unsigned char* row = data + colours + colourRow * (height - 1 - y);
+    const unsigned char* maskBits = data + mask + maskRow * (height - 1 - y);
+    uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(icon->pixels) + y * icon->pitch);
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t argb;
+      if (bits <= 8) {
+        int perByte = 8 / bits;
+        unsigned index = (row[x / perByte] >> ((perByte - 1 - x % perByte) * bits)) & ((1u << bits) - 1);
+        if (index >= used) index = 0;
+        const unsigned char* c = data + palette + index * 4;
+        argb = 0xFF000000u | c[2] << 16 | c[1] << 8 | c[0];
+      } else {
+        const unsigned char* c = row + x * (bits / 8);
+        argb = (bits == 32 ? static_cast<uint32_t>(c[3]) << 24 : 0xFF000000u) | c[2] << 16 | c[1] << 8 | c[0];
+      }
+      bool transparent = (maskBits[x / 8] >> (7 - x % 8)) & 1;
+      out[x] = transparent ? 0 : argb;
+    }
+  }
+  return icon;
+}
+
+// An ICO file (directory of images) or one bare image.
+SDL_Surface* decodeIcon(const unsigned char* data, size_t size) {
+  if (!data || size < 6) return nullptr;
+  if (data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0) {
+    int count = data[4] | data[5] << 8;
+    for (int i = 0; i < count; ++i) {
+      size_t at = 6 + static_cast<size_t>(i) * 16;
+      if (at + 16 > size) break;
+      uint32_t bytes = le32(data + at + 8), offset = le32(data + at + 12);
+      if (offset < size && bytes <= size - offset)
+        if (SDL_Surface* s = decodeIconImage(data + offset, bytes)) return s;
+    }
+    return nullptr;
+  }
+  return decodeIconImage(data, size);
+}
+
+// The frame sizes are known only once the window manager has framed the
+// window; without one they stay zero, so the wait is kept short.
+void waitForFrame(SDL_Window* window) {
+  for (int i = 0; i < 25; ++i) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right))
+      return;
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
+}
+
+}  // namespace
+
+PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
+                             const unsigned char* iconData, uint32_t iconSize) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    systemFailed = true;
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow(title ? title : "", x, y, width, height, SDL_WINDOW_SHOWN);
+  if (!window) {
+    systemFailed = true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  if (SDL_Surface* icon = decodeIcon(iconData, iconSize)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  waitForFrame(window);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+  if (top || left || bottom || right) {
+    // The outer size is given; the client area is what the frame leaves of it.
+    SDL_SetWindowSize(window, SDL_max(width - left - right, 1), SDL_max(height - top - bottom, 1));
+    SDL_SetWindowPosition(window, x + left, y + top);
+  }
+  SDL_Renderer* renderer = makeRenderer(window);
+  if (!renderer) {
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    systemFailed = true;
+    return nullptr;
+  }
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+  PlatformWindow* w = new PlatformWindow{};
+  w->window = window;
+  w->renderer = renderer;
+  return w;
+}
+
+void destroyWindow(PlatformWindow* window) {
+  if (!window) return;
+  Message destroy = {MSG_DESTROY, 0};
+  dispatchMessage(&destroy);
+  windowDropTexture(window);
+  if (window->renderer) SDL_DestroyRenderer(window->renderer);
+  if (window->window) SDL_DestroyWindow(window->window);
+  delete window;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Rect windowClientRect(PlatformWindow* window) {
+  if (!window) return Rect{0, 0, 0, 0};
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window->window, &w, &h);
+  return Rect{0, 0, w, h};
+}
+
+Point windowClientToScreen(PlatformWindow* window, Point p) {
+  if (!window) return p;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window->window, &x, &y);
+  return Point{p.x + x, p.y + y};
+}
+
+uint32_t windowSdlId(PlatformWindow* window) { return window ? SDL_GetWindowID(window->window) : 0; }
+
+SDL_Window* windowSdl(PlatformWindow* window) { return window ? window->window : nullptr; }
+
+bool windowSystemFailed(void) { return systemFailed; }
+
+bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const Rect* source, const Rect* dest) {
+  if (!window || !window->renderer || !pixels || !source || !dest) return false;
+  int w = source->right - source->left, h = source->bottom - source->top;
+  if (w <= 0 || h <= 0) return false;
+  // The texture keeps the frame's own 16-bit layout where it can, so that the
+  // upload is a plain copy; other depths go through 32 bits.
+  uint32_t format = pixels->format->format == SDL_PIXELFORMAT_RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+  if (window->texture && (window->textureWidth != w || window->textureHeight != h || window->textureFormat != format))
+    windowDropTexture(window);
+  if (!window->texture) {
+    window->texture = SDL_CreateTexture(window->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!window->texture) return false;
+    window->textureWidth = w;
+    window->textureHeight = h;
+    window->textureFormat = format;
+  }
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(window->texture, nullptr, &texels, &pitch) != 0) return false;
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(texels, w, h, SDL_BITSPERPIXEL(format), pitch, format);
+  bool ok = false;
+  if (target) {
+    SDL_Rect s = {source->left, source->top, w, h};
+    ok = SDL_BlitSurface(pixels, &s, target, nullptr) == 0;
+    SDL_FreeSurface(target);
+  }
+  SDL_UnlockTexture(window->texture);
+  if (!ok) return false;
+  SDL_Rect d = {dest->left, dest->top, dest->right - dest->left, dest->bottom - dest->top};
+  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer);
+  SDL_RenderCopy(window->renderer, window->texture, nullptr, &d);
+  SDL_RenderPresent(window->renderer);
+  return true;
+}
+
+void windowDropTexture(PlatformWindow* window) {
+  if (!window || !window->texture) return;
+  SDL_DestroyTexture(window->texture);
+  window->texture = nullptr;
+}
