@@ -2,6 +2,6 @@
 // tests can replace it at link time.
 #include "audio/effects.h"
 
-void playEffect(const char* fileName) {
-  (void)fileName;
-}
+#include "platform/audio.h"
+
+void playEffect(const char* fileName) { audioPlayEffect(fileName); }

@@ -1,9 +1,107 @@
-// The start sound and the looping game music.
+// The start sound and the looping game music, both built into the program and
+// prepared once at start-up.
 #include "audio/music.h"
 
-bool initMusic(void) { return false; }
-bool loadMusic(void) { return false; }
-void stopGameMusic(void) {}
-void startGameMusic(void) {}
-bool releaseSegments(void) { return true; }
-bool releaseMusic(void) { return true; }
+#include <unistd.h>
+
+#include "platform/clock.h"
+#include "resources/resources.h"
+
+AudioPerformance* musicPerformance = nullptr;
+AudioPath* musicAudioPath = nullptr;
+AudioLoader* musicLoader = nullptr;
+AudioSegment* startSegment = nullptr;
+AudioSegmentState* startSegmentState = nullptr;
+AudioSegment* musicSegment = nullptr;
+AudioSegmentState* musicSegmentState = nullptr;
+uint8_t firstStart = 1;
+
+bool initMusic(void) {
+  if (!musicPerformance) musicPerformance = audioCreatePerformance();
+  if (!musicPerformance) return false;
+  if (!audioInitPerformance(musicPerformance)) return false;
+  if (!musicAudioPath) musicAudioPath = audioGetDefaultPath(musicPerformance);
+  if (!musicAudioPath) return false;
+  if (!musicLoader) musicLoader = audioCreateLoader();
+  if (!musicLoader) return false;
+  char directory[260];
+  if (!getcwd(directory, sizeof directory)) return false;
+  return audioLoaderSetSearchDirectory(musicLoader, directory);
+}
+
+// Makes a segment from a built-in resource; the bytes stay in the executable.
+static AudioSegment* segmentFromResource(const char* type, const char* name) {
+  ResourceData res;
+  if (!findResource(type, name, &res)) return nullptr;
+  return audioLoaderGetSegment(musicLoader, res.data, res.size);
+}
+
+bool loadMusic(void) {
+  if (!musicLoader) return false;
+  if (!startSegment) startSegment = segmentFromResource("WAVE", "start.wav");
+  if (!startSegment) return false;
+  if (!musicSegment) musicSegment = segmentFromResource("MIDI", "sample.mid");
+  if (!musicSegment) return false;
+  if (!audioSegmentSetStandardMidi(musicSegment)) return false;
+  if (!audioSegmentDownload(startSegment, musicPerformance)) return false;
+  return audioSegmentDownload(musicSegment, musicPerformance);
+}
+
+void playSegment(AudioSegment* segment, AudioSegmentState** state, uint32_t flags) {
+  if (*state) {
+    audioReleaseSegmentState(*state);
+    *state = nullptr;
+  }
+  AudioSegmentState* played = audioPlaySegment(musicPerformance, segment, flags);
+  if (played) *state = played;
+}
+
+void stopGameMusic(void) {
+  if (musicSegment) audioStopSegment(musicPerformance, musicSegment);
+}
+
+void startGameMusic(void) {
+  if (startSegment) {
+    uint32_t flags = audioPlayOnBeat | (firstStart == 1 ? audioPlaySecondary : 0);
+    playSegment(startSegment, &startSegmentState, flags);
+  }
+  clockSleep(500);
+  // The jingle is longer than the wait; the game starts on its first half.
+  if (startSegment) audioStopSegment(musicPerformance, startSegment);
+  firstStart = 0;
+  if (musicSegment) {
+    audioSegmentSetLoopPoints(musicSegment, 0, 0);
+    audioSegmentSetRepeats(musicSegment, audioRepeatForever);
+    playSegment(musicSegment, &musicSegmentState, audioPlayOnBeat);
+  }
+  clockSleep(100);
+}
+
+bool releaseSegments(void) {
+  bool ok = true;
+  if (musicPerformance) ok = audioStopAll(musicPerformance);
+  if (startSegment) ok = audioSegmentUnload(startSegment, musicPerformance);
+  if (musicSegment) ok = audioSegmentUnload(musicSegment, musicPerformance);
+  if (startSegmentState) audioReleaseSegmentState(startSegmentState);
+  startSegmentState = nullptr;
+  if (musicSegmentState) audioReleaseSegmentState(musicSegmentState);
+  musicSegmentState = nullptr;
+  if (startSegment) audioReleaseSegment(startSegment);
+  startSegment = nullptr;
+  if (musicSegment) audioReleaseSegment(musicSegment);
+  musicSegment = nullptr;
+  return ok;
+}
+
+bool releaseMusic(void) {
+  if (musicLoader) audioReleaseLoader(musicLoader);
+  musicLoader = nullptr;
+  if (musicAudioPath) audioReleasePath(musicAudioPath);
+  musicAudioPath = nullptr;
+  if (musicPerformance) {
+    audioCloseDown(musicPerformance);
+    audioReleasePerformance(musicPerformance);
+  }
+  musicPerformance = nullptr;
+  return true;
+}

@@ -1,9 +1,25 @@
 // The start sound and the looping game music.
 #pragma once
+#include <cstdint>
+
+#include "platform/audio.h"
+
+// Made at start-up, released at shutdown; null while missing.
+extern AudioPerformance* musicPerformance;
+extern AudioPath* musicAudioPath;
+extern AudioLoader* musicLoader;
+extern AudioSegment* startSegment;
+extern AudioSegmentState* startSegmentState;
+extern AudioSegment* musicSegment;
+extern AudioSegmentState* musicSegmentState;
+// 1 until the first game of the run has started.
+extern uint8_t firstStart;
 
 bool initMusic(void);
 bool loadMusic(void);
 void stopGameMusic(void);
 void startGameMusic(void);
+// Plays a segment, keeping the state of this play in *state (the previous one is released).
+void playSegment(AudioSegment* segment, AudioSegmentState** state, uint32_t flags);
 bool releaseSegments(void);
 bool releaseMusic(void);

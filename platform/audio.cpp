@@ -1,0 +1,563 @@
+// SDL2_mixer output with a FluidSynth music voice. The game thread never
+// touches the synthesizer while it plays: play and stop requests are atomics
+// that the mixer's music hook reads at the start of every buffer, on the
+// audio thread. The start sound goes the same way, onto a reserved channel,
+// so both voices change state on exact buffer boundaries.
+#include "platform/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fluidsynth.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int requestedRate = 44100;
+constexpr int bufferFrames = 1024;
+constexpr int mixChannels = 8;
+constexpr int startSoundChannel = 0;  // the one reserved channel
+// Effects sit a little under full scale so two of them over the music stay clear of clipping.
+constexpr int effectVolume = 96;
+// The synthesizer's master gain; our tune peaks well under half scale with it.
+constexpr double musicGain = 0.35;
+constexpr int renderBlock = 256;
+constexpr int maxEffects = 16;
+constexpr int maxDownloads = 8;
+
+struct Effect {
+  std::string name;
+  Mix_Chunk* chunk;  // null: the file was missing or unreadable
+};
+
+struct OpenJob {
+  // 0 running, 1 opened, 2 failed, 3 given up by the caller
+  std::atomic<int> state{0};
+};
+
+std::atomic<bool> deviceIsOpen{false};
+std::atomic<bool> openInFlight{false};
+std::atomic<bool> firstMixSeen{false};
+std::atomic<uint64_t> mixedFrames{0};
+int deviceRate = 0;
+Effect effects[maxEffects];
+int effectCount = 0;
+
+void SDLCALL countMixed(void*, Uint8*, int len) {
+  mixedFrames.fetch_add(static_cast<uint64_t>(len / 4));
+  firstMixSeen.store(true);
+}
+
+bool openOnThisThread(void) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  // Only the rate may differ from what we ask; format and layout stay fixed for the hook.
+  if (Mix_OpenAudioDevice(requestedRate, AUDIO_S16SYS, 2, bufferFrames, nullptr,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  deviceRate = rate;
+  Mix_AllocateChannels(mixChannels);
+  Mix_ReserveChannels(1);
+  mixedFrames.store(0);
+  firstMixSeen.store(false);
+  Mix_SetPostMix(countMixed, nullptr);
+  return true;
+}
+
+void closeOnThisThread(void) {
+  Mix_SetPostMix(nullptr, nullptr);
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
+
+// ---- device -------------------------------------------------------------
+
+bool audioOpenDevice(void) {
+  if (deviceIsOpen.load()) return true;
+  // A stalled open from before is still out there; do not pile up another.
+  if (openInFlight.exchange(true)) return false;
+  auto job = std::make_shared<OpenJob>();
+  // Some sound servers hang in the open call; it runs aside so start-up can go on without sound.
+  std::thread([job] {
+    bool ok = openOnThisThread();
+    int expected = 0;
+    if (!job->state.compare_exchange_strong(expected, ok ? 1 : 2) && ok) closeOnThisThread();
+    openInFlight.store(false);
+  }).detach();
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    int state = job->state.load();
+    // Opened: also give the first buffers a moment, as some servers are slow to start.
+    if ((state == 1 && firstMixSeen.load()) || state == 2) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      int expected = 0;
+      job->state.compare_exchange_strong(expected, 3);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (job->state.load() != 1) return false;
+  deviceIsOpen.store(true);
+  return true;
+}
+
+bool audioDeviceOpen(void) { return deviceIsOpen.load(); }
+
+void audioCloseDevice(void) {
+  if (!deviceIsOpen.load()) return;
+  Mix_HookMusic(nullptr, nullptr);
+  Mix_HaltChannel(-1);
+  for (int i = 0; i < effectCount; ++i) {
+    if (effects[i].chunk) Mix_FreeChunk(effects[i].chunk);
+    effects[i] = Effect{};
+  }
+  effectCount = 0;
+  closeOnThisThread();
+  deviceIsOpen.store(false);
+  mixedFrames.store(0);
+  deviceRate = 0;
+}
+
+uint64_t audioMixedFrames(void) { return mixedFrames.load(); }
+int audioDeviceRate(void) { return deviceRate; }
+
+// ---- handles --------------------------------------------------------------
+
+struct AudioSegment {
+  bool midi = false;
+  std::vector<unsigned char> bytes;
+  bool standardMidi = false;
+  std::atomic<uint32_t> repeats{0};
+  AudioPerformance* downloadedTo = nullptr;
+  Mix_Chunk* chunk = nullptr;
+  fluid_player_t* player = nullptr;
+};
+
+struct AudioSegmentState {
+  AudioSegment* segment;
+  uint32_t flags;
+};
+
+namespace {
+
+struct Voice {
+  // Written by the game thread; a new serial asks for a fresh start.
+  std::atomic<AudioSegment*> segment{nullptr};
+  std::atomic<uint32_t> serial{0};
+  std::atomic<bool> wanted{false};
+  // Audio thread only (or the game thread while the hook is off).
+  uint32_t seen = 0;
+  bool playing = false;
+  AudioSegment* current = nullptr;
+};
+
+}  // namespace
+
+struct AudioPerformance {
+  bool initialised = false;
+  bool hooked = false;
+  Voice wave;
+  Voice music;
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  bool soundfontTried = false;
+  AudioSegment* downloaded[maxDownloads] = {};
+  float left[renderBlock];
+  float right[renderBlock];
+};
+
+struct AudioPath {
+  AudioPerformance* performance;
+};
+
+struct AudioLoader {
+  std::string searchDirectory;
+};
+
+namespace {
+
+void stopMusicVoice(AudioPerformance* p) {
+  Voice& v = p->music;
+  if (v.current && v.current->player) fluid_player_stop(v.current->player);
+  if (p->synth) fluid_synth_all_sounds_off(p->synth, -1);
+  v.current = nullptr;
+  v.playing = false;
+}
+
+void startMusicVoice(AudioPerformance* p, AudioSegment* s) {
+  fluid_player_t* player = s->player;
+  fluid_player_seek(player, 0);
+  uint32_t repeats = s->repeats.load();
+  fluid_player_set_loop(player, repeats == audioRepeatForever ? -1 : static_cast<int>(repeats > INT_MAX ? INT_MAX : repeats));
+  if (fluid_player_play(player) != FLUID_OK) return;
+  p->music.current = s;
+  p->music.playing = true;
+}
+
+void applyWaveRequests(AudioPerformance* p) {
+  Voice& v = p->wave;
+  uint32_t serial = v.serial.load();
+  bool want = v.wanted.load();
+  if (serial != v.seen) {
+    v.seen = serial;
+    if (v.playing) Mix_HaltChannel(startSoundChannel);
+    v.playing = false;
+    AudioSegment* s = v.segment.load();
+    if (want && s && s->chunk && Mix_PlayChannel(startSoundChannel, s->chunk, 0) == startSoundChannel) {
+      v.playing = true;
+    }
+  } else if (!want && v.playing) {
+    Mix_HaltChannel(startSoundChannel);
+    v.playing = false;
+  }
+}
+
+void applyMusicRequests(AudioPerformance* p) {
+  Voice& v = p->music;
+  uint32_t serial = v.serial.load();
+  bool want = v.wanted.load();
+  if (serial != v.seen) {
+    v.seen = serial;
+    stopMusicVoice(p);
+    AudioSegment* s = v.segment.load();
+    if (want && s && s->player && p->synth) startMusicVoice(p, s);
+  } else if (!want && v.playing) {
+    stopMusicVoice(p);
+  }
+}
+
+int16_t toSample(float x) {
+  float y = x * 32767.0f;
+  if (y > 32767.0f) y = 32767.0f;
+  if (y < -32768.0f) y = -32768.0f;
+  return static_cast<int16_t>(y);
+}
+
+// Runs on the audio thread before the mixer adds its channels.
+void SDLCALL mixVoices(void* udata, Uint8* stream, int len) {
+  auto* p = static_cast<AudioPerformance*>(udata);
+  applyWaveRequests(p);
+  applyMusicRequests(p);
+  std::memset(stream, 0, static_cast<size_t>(len));
+  if (!p->music.playing) return;
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  int frames = len / 4;
+  for (int done = 0; done < frames;) {
+    int n = frames - done < renderBlock ? frames - done : renderBlock;
+    fluid_synth_write_float(p->synth, n, p->left, 0, 1, p->right, 0, 1);
+    for (int i = 0; i < n; ++i) {
+      out[2 * (done + i)] = toSample(p->left[i]);
+      out[2 * (done + i) + 1] = toSample(p->right[i]);
+    }
+    done += n;
+  }
+  if (fluid_player_get_status(p->music.current->player) == FLUID_PLAYER_DONE) {
+    p->music.playing = false;
+    p->music.current = nullptr;
+  }
+}
+
+void hook(AudioPerformance* p) {
+  if (p->initialised && !p->hooked && deviceIsOpen.load()) {
+    Mix_HookMusic(mixVoices, p);
+    p->hooked = true;
+  }
+}
+
+// Mix_HookMusic takes the mixer's lock, so once it returns the hook is not running.
+void unhook(AudioPerformance* p) {
+  if (p->hooked) {
+    Mix_HookMusic(nullptr, nullptr);
+    p->hooked = false;
+  }
+}
+
+void quietFluidLog(void) {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+}
+
+std::vector<std::string> soundfontCandidates(void) {
+  std::vector<std::string> out;
+  const char* user = std::getenv("SDL_SOUNDFONTS");
+  if (user && *user) {
+    // The user's choice stands alone, as it does for SDL_mixer.
+    std::string all = user;
+    size_t from = 0;
+    while (from <= all.size()) {
+      size_t to = all.find_first_of(":;", from);
+      if (to == std::string::npos) to = all.size();
+      if (to > from) out.push_back(all.substr(from, to - from));
+      from = to + 1;
+    }
+    return out;
+  }
+  const char* known[] = {
+      "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/default-GM.sf2",
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",   "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3", "/usr/share/sounds/sf3/MuseScore_General.sf3",
+  };
+  for (const char* k : known) out.push_back(k);
+  return out;
+}
+
+bool makeSynth(AudioPerformance* p) {
+  if (p->synth) return true;
+  if (p->soundfontTried) return false;
+  p->soundfontTried = true;
+  quietFluidLog();
+  fluid_settings_t* settings = new_fluid_settings();
+  if (!settings) return false;
+  fluid_settings_setnum(settings, "synth.sample-rate", deviceRate);
+  fluid_settings_setnum(settings, "synth.gain", musicGain);
+  fluid_settings_setint(settings, "synth.chorus.active", 0);
+  fluid_settings_setint(settings, "synth.cpu-cores", 1);
+  fluid_settings_setstr(settings, "player.timing-source", "sample");
+  // Between loops the last notes may ring on into the first bar.
+  fluid_settings_setint(settings, "player.reset-synth", 0);
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  if (!synth) {
+    delete_fluid_settings(settings);
+    return false;
+  }
+  bool loaded = false;
+  for (const std::string& path : soundfontCandidates()) {
+    if (access(path.c_str(), R_OK) != 0) continue;
+    if (fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) {
+      loaded = true;
+      break;
+    }
+  }
+  if (!loaded) {
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return false;
+  }
+  p->settings = settings;
+  p->synth = synth;
+  return true;
+}
+
+void forgetDownload(AudioPerformance* p, AudioSegment* s) {
+  for (AudioSegment*& d : p->downloaded)
+    if (d == s) d = nullptr;
+}
+
+// The hook must be off (or the segment a wave) when this runs.
+void dropDownload(AudioPerformance* p, AudioSegment* s) {
+  Voice& v = s->midi ? p->music : p->wave;
+  if (v.segment.load() == s) {
+    v.wanted.store(false);
+    v.segment.store(nullptr);
+  }
+  if (s->midi) {
+    if (v.current == s) stopMusicVoice(p);
+    if (s->player) delete_fluid_player(s->player);
+    s->player = nullptr;
+  } else if (s->chunk) {
+    Mix_FreeChunk(s->chunk);  // halts the channel first if it still plays it
+    s->chunk = nullptr;
+    v.playing = false;
+  }
+  s->downloadedTo = nullptr;
+  forgetDownload(p, s);
+}
+
+}  // namespace
+
+AudioPerformance* audioCreatePerformance(void) { return new AudioPerformance(); }
+
+bool audioInitPerformance(AudioPerformance* performance) {
+  if (!performance) return false;
+  if (performance->initialised) return true;
+  if (!audioOpenDevice()) return false;
+  performance->initialised = true;
+  hook(performance);
+  return true;
+}
+
+AudioPath* audioGetDefaultPath(AudioPerformance* performance) {
+  if (!performance || !performance->initialised) return nullptr;
+  return new AudioPath{performance};
+}
+
+void audioReleasePath(AudioPath* path) { delete path; }
+
+void audioCloseDown(AudioPerformance* performance) {
+  if (!performance) return;
+  unhook(performance);
+  for (AudioSegment* s : performance->downloaded)
+    if (s) dropDownload(performance, s);
+  stopMusicVoice(performance);
+  if (performance->synth) delete_fluid_synth(performance->synth);
+  if (performance->settings) delete_fluid_settings(performance->settings);
+  performance->synth = nullptr;
+  performance->settings = nullptr;
+  if (performance->initialised) audioCloseDevice();
+  performance->initialised = false;
+}
+
+void audioReleasePerformance(AudioPerformance* performance) {
+  if (!performance) return;
+  audioCloseDown(performance);
+  delete performance;
+}
+
+AudioLoader* audioCreateLoader(void) { return new AudioLoader(); }
+
+bool audioLoaderSetSearchDirectory(AudioLoader* loader, const char* directory) {
+  if (!loader || !directory) return false;
+  loader->searchDirectory = directory;
+  return true;
+}
+
+AudioSegment* audioLoaderGetSegment(AudioLoader* loader, const unsigned char* data, size_t size) {
+  if (!loader || !data) return nullptr;
+  bool wave = size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
+  bool midi = size >= 14 && std::memcmp(data, "MThd", 4) == 0;
+  if (!wave && !midi) return nullptr;
+  auto* s = new AudioSegment();
+  s->midi = midi;
+  s->bytes.assign(data, data + size);
+  return s;
+}
+
+void audioReleaseLoader(AudioLoader* loader) { delete loader; }
+
+bool audioSegmentIsMidi(const AudioSegment* segment) { return segment && segment->midi; }
+
+bool audioSegmentSetStandardMidi(AudioSegment* segment) {
+  if (!segment || !segment->midi) return false;
+  segment->standardMidi = true;
+  return true;
+}
+
+bool audioSegmentSetLoopPoints(AudioSegment* segment, uint32_t start, uint32_t end) {
+  return segment && start == 0 && end == 0;
+}
+
+bool audioSegmentSetRepeats(AudioSegment* segment, uint32_t repeats) {
+  if (!segment) return false;
+  segment->repeats.store(repeats);
+  return true;
+}
+
+bool audioSegmentDownload(AudioSegment* segment, AudioPerformance* performance) {
+  if (!segment || !performance || !performance->initialised) return false;
+  if (segment->downloadedTo == performance) return true;
+  if (segment->downloadedTo) return false;
+  int slot = -1;
+  for (int i = 0; i < maxDownloads; ++i)
+    if (!performance->downloaded[i]) {
+      slot = i;
+      break;
+    }
+  if (slot < 0) return false;
+  if (!segment->midi) {
+    SDL_RWops* rw = SDL_RWFromConstMem(segment->bytes.data(), static_cast<int>(segment->bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) return false;
+    segment->chunk = chunk;
+  } else {
+    // The synthesizer and its timers are the audio thread's while hooked.
+    unhook(performance);
+    bool ok = makeSynth(performance);
+    fluid_player_t* player = ok ? new_fluid_player(performance->synth) : nullptr;
+    if (player && fluid_player_add_mem(player, segment->bytes.data(), segment->bytes.size()) != FLUID_OK) {
+      delete_fluid_player(player);
+      player = nullptr;
+    }
+    hook(performance);
+    if (!player) return false;
+    segment->player = player;
+  }
+  segment->downloadedTo = performance;
+  performance->downloaded[slot] = segment;
+  return true;
+}
+
+bool audioSegmentUnload(AudioSegment* segment, AudioPerformance* performance) {
+  if (!segment || !performance || segment->downloadedTo != performance) return false;
+  bool wasHooked = performance->hooked;
+  unhook(performance);
+  dropDownload(performance, segment);
+  if (wasHooked) hook(performance);
+  return true;
+}
+
+void audioReleaseSegment(AudioSegment* segment) {
+  if (!segment) return;
+  if (segment->downloadedTo) audioSegmentUnload(segment, segment->downloadedTo);
+  delete segment;
+}
+
+AudioSegmentState* audioPlaySegment(AudioPerformance* performance, AudioSegment* segment, uint32_t flags) {
+  if (!performance || !performance->hooked || !segment || segment->downloadedTo != performance) return nullptr;
+  Voice& v = segment->midi ? performance->music : performance->wave;
+  v.segment.store(segment);
+  v.wanted.store(true);
+  v.serial.fetch_add(1);
+  return new AudioSegmentState{segment, flags};
+}
+
+uint32_t audioSegmentStateFlags(const AudioSegmentState* state) { return state ? state->flags : 0; }
+
+void audioReleaseSegmentState(AudioSegmentState* state) { delete state; }
+
+bool audioStopSegment(AudioPerformance* performance, AudioSegment* segment) {
+  if (!performance || !performance->initialised || !segment) return false;
+  Voice& v = segment->midi ? performance->music : performance->wave;
+  if (v.segment.load() == segment) v.wanted.store(false);
+  return true;
+}
+
+bool audioStopAll(AudioPerformance* performance) {
+  if (!performance || !performance->initialised) return false;
+  performance->wave.wanted.store(false);
+  performance->music.wanted.store(false);
+  return true;
+}
+
+bool audioSegmentPlaying(AudioPerformance* performance, const AudioSegment* segment) {
+  if (!performance || !segment) return false;
+  const Voice& v = segment->midi ? performance->music : performance->wave;
+  return v.segment.load() == segment && v.wanted.load();
+}
+
+// ---- effects --------------------------------------------------------------
+
+void audioPlayEffect(const char* fileName) {
+  if (!fileName || !deviceIsOpen.load()) return;
+  Effect* found = nullptr;
+  for (int i = 0; i < effectCount; ++i)
+    if (effects[i].name == fileName) found = &effects[i];
+  if (!found) {
+    if (effectCount == maxEffects) return;
+    found = &effects[effectCount++];
+    found->name = fileName;
+    found->chunk = Mix_LoadWAV(fileName);
+    if (found->chunk) Mix_VolumeChunk(found->chunk, effectVolume);
+  }
+  if (found->chunk) Mix_PlayChannel(-1, found->chunk, 0);
+}
