@@ -1,0 +1,25 @@
+// The ranking client: one HTTP/1.0 form post of the run's best score, with the
+// player's name, home-page address and comment, to the ranking server's CGI
+// script. The reply is never read.
+#pragma once
+
+// Per-installation settings, fixed at build time (NUBILO_RANKING_HOST and
+// NUBILO_RANKING_PAGE_URL). Tests may point rankingHost elsewhere.
+extern const char* rankingHost;     // host name or dotted IPv4 address
+extern const char* rankingPageUrl;  // the ranking's web page, shown after sending
+
+constexpr const char* rankingScriptPath = "/home/vendolin/cgi-bin/cgi3/nbranking.cgi";
+
+// How an attempt ended. On failure, the call that failed ("gethostbyname()",
+// "socket()", "connect()", "send()") and its error code.
+struct PostResult {
+  bool sent;
+  const char* failedCall;
+  int error;
+};
+
+// Posts runBest, playerName, homePageUrl and playerComment to path on host.
+// Every failure also writes one line to standard error.
+PostResult postScore(const char* host, const char* path);
+// postScore(rankingHost, rankingScriptPath).
+PostResult submitScore(void);
