@@ -1,4 +1,71 @@
 #include "frontend/send_dialog.h"
 
-// Filled in with the dialog manager; until then SEND does nothing.
-void runSendScoreDialog(void) {}
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/msgbox.h"
+#include "ranking/ranking.h"
+#include "resources/resources.h"
+#include "shell/app.h"
+
+char playerName[20] = "";
+char homePageUrl[40] = "http://";
+char playerComment[80] = "";
+
+namespace {
+
+constexpr int idSend = 2;
+constexpr int idComment = 1000;
+constexpr int idName = 1001;
+constexpr int idScore = 1003;
+constexpr int idAddress = 1004;
+
+void sendScore(DialogWindow* dialog) {
+  getDlgItemText(dialog, idName, playerName, sizeof playerName);
+  getDlgItemText(dialog, idComment, playerComment, sizeof playerComment);
+  getDlgItemText(dialog, idAddress, homePageUrl, sizeof homePageUrl);
+  PostResult result = submitScore();
+  char text[256];
+  if (result.sent) {
+    std::snprintf(text, sizeof text, "Send to\n\n%s", rankingPageUrl);
+  } else {
+    // Saying "Send to" here would tell the player a failed post went through.
+    std::snprintf(text, sizeof text, "The score could not be sent.\n\n%s: %d", result.failedCall, result.error);
+  }
+  messageBox(dialogSdlWindow(dialog), text, "");
+  endDialog(dialog, 0);
+}
+
+}  // namespace
+
+intptr_t sendScoreDialogProc(DialogWindow* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
+  if (message == DLG_INITDIALOG) {
+    char score[16];
+    std::snprintf(score, sizeof score, "%d", static_cast<int>(runBest));
+    setDlgItemText(dialog, idScore, score);
+    setDlgItemText(dialog, idName, playerName);
+    setDlgItemText(dialog, idAddress, homePageUrl);
+    setFocusToDialog(dialog);
+    return 0;
+  }
+  if (message == DLG_COMMAND) {
+    int id = static_cast<int>(wParam & 0xFFFF);
+    if (id == dialogIdOk) {
+      endDialog(dialog, 0);
+      return 1;
+    }
+    if (id == idSend) {
+      sendScore(dialog);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void runSendScoreDialog(void) {
+  ResourceData tmpl{nullptr, 0};
+  if (!findResource("DIALOG", "#107", &tmpl)) return;
+  SDL_Window* owner = mainWindow ? SDL_GetWindowFromID(windowSdlId(mainWindow)) : nullptr;
+  dialogBoxParam(tmpl.data, tmpl.size, owner, sendScoreDialogProc, 0);
+}
