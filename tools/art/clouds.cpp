@@ -1,0 +1,80 @@
+// Clouds: one recipe of round puffs for every size, so the four lanes read
+// as one family. Each puff is laid grey, then light, then white, offset to
+// the upper left, so the puffs in front keep a soft grey rim underneath.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/art/art.h"
+
+namespace {
+
+struct Puff {
+  float x, y, r;
+};
+
+// Small deterministic jitter, so clouds of one size still differ a little.
+float jitter(unsigned& state, float amount) {
+  state = state * 1103515245u + 12345u;
+  return ((state >> 16 & 0x7fff) / 32767.0f * 2 - 1) * amount;
+}
+
+std::vector<Puff> puffsFor(float w, float h, unsigned seed) {
+  std::vector<Puff> puffs;
+  unsigned s = seed * 2654435761u + 1;
+  float frontR = h * 0.27f;
+  int front = std::max(3, static_cast<int>(std::lround(w / (h * 0.5f))));
+  float span = w - 2 * frontR - 2;
+  // The upper row sits behind, between the lower puffs; the middle one is the crown.
+  int back = front - 1;
+  for (int i = 0; i < back; ++i) {
+    float t = (i + 1.0f) / front;
+    float centre = 1 - std::fabs(t - 0.5f) * 2;
+    float r = h * (0.25f + 0.12f * centre) + jitter(s, h * 0.02f);
+    puffs.push_back({1 + frontR + span * t + jitter(s, h * 0.04f), h * 0.3f + r * 0.25f + (1 - centre) * h * 0.1f, r});
+  }
+  for (int i = 0; i < front; ++i) {
+    float t = front > 1 ? static_cast<float>(i) / (front - 1) : 0.5f;
+    float r = frontR + jitter(s, h * 0.025f);
+    puffs.push_back({1 + frontR + span * t, h * 0.66f + jitter(s, h * 0.03f), r});
+  }
+  return puffs;
+}
+
+}  // namespace
+
+Canvas cloudArt(int w, int h, unsigned seed) {
+  Canvas c = makeCanvas(w, h, Key);
+  // one cell is kept free all round for the outline
+  std::vector<Puff> puffs = puffsFor(static_cast<float>(w - 2), static_cast<float>(h - 2), seed);
+  const float floor = h - 1.0f - std::max(2.0f, h * 0.06f);
+  Canvas body = makeCanvas(w, h, Key);
+  for (const Puff& p : puffs) {
+    Point centre{p.x + 1, p.y + 1};
+    fillEllipse(body, Ellipse{centre, p.r, p.r}, CloudShade);
+    fillEllipse(body, Ellipse{{centre.x - p.r * 0.1f, centre.y - p.r * 0.14f}, p.r * 0.9f, p.r * 0.88f}, CloudLight);
+    fillEllipse(body, Ellipse{{centre.x - p.r * 0.2f, centre.y - p.r * 0.26f}, p.r * 0.76f, p.r * 0.72f}, White);
+  }
+  // A flat underside in shade, like a cloud lit from above.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t v = pixelAt(body, x, y);
+      if (v == Key) continue;
+      if (y >= floor) continue;
+      if (y >= floor - std::max(1.5f, h * 0.07f)) v = CloudShade;
+      putPixel(c, x, y, v);
+    }
+  outline(c, Key, CloudInk);
+  return c;
+}
+
+bool drawClouds(Canvas& sheet) {
+  const Frame lanes[] = {frames::cloudSmall, frames::cloudMedium, frames::cloudLarge, frames::cloudHuge};
+  bool ok = true;
+  unsigned seed = 3;
+  for (const Frame& f : lanes) {
+    int w = (f.right - f.left) / cellSize - 2, h = (f.bottom - f.top) / cellSize - 2;
+    ok = placeInFrame(sheet, cloudArt(w, h, seed++), f, 0) && ok;
+  }
+  return ok;
+}

@@ -1,0 +1,158 @@
+#include "tools/art/formats.h"
+
+#include <cstdio>
+
+namespace {
+
+void put16(Bytes& b, uint32_t v) {
+  b.push_back(v & 0xff);
+  b.push_back((v >> 8) & 0xff);
+}
+
+void put32(Bytes& b, uint32_t v) {
+  put16(b, v & 0xffff);
+  put16(b, v >> 16);
+}
+
+void putBe32(Bytes& b, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) b.push_back((v >> s) & 0xff);
+}
+
+void infoHeader(Bytes& b, int width, int height, int bits, uint32_t imageSize) {
+  put32(b, 40);
+  put32(b, static_cast<uint32_t>(width));
+  put32(b, static_cast<uint32_t>(height));
+  put16(b, 1);
+  put16(b, static_cast<uint32_t>(bits));
+  put32(b, 0);  // uncompressed
+  put32(b, imageSize);
+  put32(b, 0);
+  put32(b, 0);
+  put32(b, 0);  // all colours of the depth are used
+  put32(b, 0);
+}
+
+void putColour(Bytes& b, const Rgb& c) {
+  b.push_back(c.b);
+  b.push_back(c.g);
+  b.push_back(c.r);
+  b.push_back(0);
+}
+
+uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
+  static uint32_t table[256];
+  if (!table[1])
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
+  return ~crc;
+}
+
+void pngChunk(Bytes& out, const char* type, const Bytes& data) {
+  putBe32(out, static_cast<uint32_t>(data.size()));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  putBe32(out, crc32(body.data(), body.size()));
+}
+
+}  // namespace
+
+Bytes packedDib(const Canvas& c) {
+  Bytes b;
+  const uint32_t rowBytes = (static_cast<uint32_t>(c.width) + 3) & ~3u;
+  infoHeader(b, c.width, c.height, 8, rowBytes * c.height);
+  for (int i = 0; i < 256; ++i) putColour(b, colourOf(i));
+  for (int y = c.height - 1; y >= 0; --y) {
+    for (int x = 0; x < c.width; ++x) b.push_back(pixelAt(c, x, y));
+    for (uint32_t pad = c.width; pad < rowBytes; ++pad) b.push_back(0);
+  }
+  return b;
+}
+
+Bytes iconImage(const Canvas& icon, const Rgb (&colours)[16], int transparent) {
+  Bytes b;
+  infoHeader(b, 32, 64, 4, 32 * 16 + 32 * 4);
+  for (const Rgb& c : colours) putColour(b, c);
+  for (int y = 31; y >= 0; --y)
+    for (int x = 0; x < 32; x += 2) {
+      auto nibble = [&](int px) {
+        int v = pixelAt(icon, px, y);
+        return static_cast<uint8_t>(v == transparent ? 0 : v & 15);
+      };
+      b.push_back(static_cast<uint8_t>(nibble(x) << 4 | nibble(x + 1)));
+    }
+  for (int y = 31; y >= 0; --y)
+    for (int x = 0; x < 32; x += 8) {
+      uint8_t bits = 0;
+      for (int k = 0; k < 8; ++k)
+        if (pixelAt(icon, x + k, y) == transparent) bits |= static_cast<uint8_t>(0x80 >> k);
+      b.push_back(bits);
+    }
+  return b;
+}
+
+Bytes groupIcon(uint16_t id, uint32_t imageSize) {
+  Bytes b;
+  put16(b, 0);   // reserved
+  put16(b, 1);   // icons, not cursors
+  put16(b, 1);   // one entry
+  b.push_back(32);
+  b.push_back(32);
+  b.push_back(16);  // colours
+  b.push_back(0);
+  put16(b, 1);   // planes
+  put16(b, 4);   // bits per pixel
+  put32(b, imageSize);
+  put16(b, id);
+  return b;
+}
+
+Bytes pngOf(const Canvas& c) {
+  Bytes raw;
+  for (int y = 0; y < c.height; ++y) {
+    raw.push_back(0);  // no filter
+    for (int x = 0; x < c.width; ++x) {
+      const Rgb& p = colourOf(pixelAt(c, x, y));
+      raw.push_back(p.r);
+      raw.push_back(p.g);
+      raw.push_back(p.b);
+    }
+  }
+  Bytes z = {0x78, 0x01};
+  uint32_t a = 1, s = 0;
+  for (uint8_t v : raw) {
+    a = (a + v) % 65521;
+    s = (s + a) % 65521;
+  }
+  for (size_t off = 0; off < raw.size() || off == 0; off += 65535) {
+    size_t n = std::min<size_t>(65535, raw.size() - off);
+    z.push_back(off + n >= raw.size() ? 1 : 0);
+    put16(z, static_cast<uint32_t>(n));
+    put16(z, static_cast<uint32_t>(~n & 0xffff));
+    z.insert(z.end(), raw.begin() + off, raw.begin() + off + n);
+    if (raw.empty()) break;
+  }
+  putBe32(z, s << 16 | a);
+
+  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Bytes ihdr;
+  putBe32(ihdr, static_cast<uint32_t>(c.width));
+  putBe32(ihdr, static_cast<uint32_t>(c.height));
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  pngChunk(out, "IHDR", ihdr);
+  pngChunk(out, "IDAT", z);
+  pngChunk(out, "IEND", {});
+  return out;
+}
+
+bool writeFile(const std::string& path, const Bytes& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}

@@ -1,0 +1,157 @@
+// What flies at the boy (ball, crow, kettle), the cow he can ride and the
+// hole in a cloud. All are drawn on the coarse grid and inked like the boy.
+#include <cmath>
+#include <vector>
+
+#include "tools/art/art.h"
+
+namespace {
+
+constexpr float pi = 3.14159265f;
+
+// Inks a picture all round and returns it for placing.
+Canvas inked(Canvas c) {
+  outline(c, Key, Ink);
+  return c;
+}
+
+Canvas ballArt() {
+  Canvas c = makeCanvas(24, 24, Key);
+  const float cx = 12, cy = 12, r = 10.5f;
+  const uint8_t stripes[] = {Red, White, BallYellow, White, BallGreen, White};
+  // stripes meet at a pole up and to the left, so the ball looks round
+  const float px = 10.0f, py = 9.0f;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+      if (dx * dx + dy * dy > r * r) continue;
+      float a = std::atan2(y + 0.5f - py, x + 0.5f - px) + pi;
+      int k = static_cast<int>(a / (2 * pi) * 6) % 6;
+      uint8_t v = stripes[k];
+      // the lower right is in shadow
+      if (dx * 0.6f + dy * 0.8f > r * 0.62f) v = v == White ? CloudLight : v == Red ? ShirtShade : v == BallYellow ? Beak : HillDark;
+      putPixel(c, x, y, v);
+    }
+  fillEllipse(c, Ellipse{{px, py}, 1.6f, 1.6f}, White);
+  fillEllipse(c, Ellipse{{6.5f, 11.0f}, 0.8f, 1.8f, 0.4f}, White);
+  return inked(c);
+}
+
+Canvas crowArt(bool wingsUp) {
+  Canvas c = makeCanvas(24, 19, Key);
+  // flying left: head and beak on the left, tail fanned on the right
+  fillPolygon(c, {{15, 9}, {22.5f, 6}, {23, 9.5f}, {22, 12.5f}, {15, 11.5f}}, Crow);
+  fillEllipse(c, Ellipse{{12, 10.5f}, 6.5f, 3.6f, -0.1f}, Crow);
+  fillEllipse(c, Ellipse{{6, 9}, 3.4f, 3.2f}, Crow);
+  fillPolygon(c, {{3.4f, 8}, {0.2f, 10}, {3.4f, 11}}, Beak);
+  putPixel(c, 5, 8, White);
+  putPixel(c, 12, 14, Beak);  // tucked feet
+  putPixel(c, 14, 14, Beak);
+  if (wingsUp) {
+    fillPolygon(c, {{8, 9.5f}, {10, 3}, {14, 0.2f}, {20, 0.2f}, {18, 2.5f}, {19.5f, 3}, {16.5f, 5.5f}, {17, 6.5f}, {14, 9.5f}}, CrowLight);
+    fillPolygon(c, {{9, 9.5f}, {11, 4}, {15, 1.5f}, {13.5f, 9.5f}}, Crow);
+  } else {
+    fillPolygon(c, {{8, 10.5f}, {14.5f, 10.5f}, {17.5f, 14.5f}, {18.5f, 18.8f}, {15.5f, 17}, {14, 18.8f}, {12, 16.5f}, {9.5f, 14}}, CrowLight);
+    fillPolygon(c, {{9, 10.5f}, {14, 10.5f}, {14, 15.5f}, {10.5f, 13.5f}}, Crow);
+  }
+  return inked(c);
+}
+
+Canvas kettleArt() {
+  Canvas c = makeCanvas(24, 24, Key);
+  // handle over the top, drawn first so the lid sits in front of it
+  for (int i = 0; i <= 40; ++i) {
+    float a = pi + pi * i / 40;
+    fillEllipse(c, Ellipse{{12 + 7.5f * std::cos(a), 9.5f + 7.5f * std::sin(a)}, 1.1f, 1.1f}, MetalDark);
+  }
+  fillPolygon(c, {{5.5f, 13}, {0.8f, 6.5f}, {2.5f, 5.5f}, {7, 10}}, Metal);  // spout
+  fillPolygon(c, {{6, 10}, {18, 10}, {21.5f, 21}, {2.5f, 21}}, Metal);
+  fillEllipse(c, Ellipse{{12, 21}, 9.5f, 2.2f}, Metal);
+  fillRect(c, 3, 22, 21, 23, MetalDark);
+  fillPolygon(c, {{8, 11.5f}, {10, 11.5f}, {8, 20}, {5.5f, 20}}, MetalLight);  // shine
+  fillPolygon(c, {{17, 12}, {18.5f, 12}, {20.5f, 20}, {19, 20}}, MetalDark);
+  fillEllipse(c, Ellipse{{12, 10}, 6.5f, 1.6f}, MetalDark);  // lid
+  fillEllipse(c, Ellipse{{12, 9.4f}, 5.5f, 1.3f}, MetalLight);
+  fillEllipse(c, Ellipse{{12, 7.6f}, 1.5f, 1.2f}, Ink);  // knob
+  fillEllipse(c, Ellipse{{11.6f, 7.4f}, 0.8f, 0.6f}, MetalLight);
+  return inked(c);
+}
+
+// Upside down: back at the bottom, legs in the air, head hanging on the left.
+Canvas cowArt(bool ridden) {
+  Canvas c = makeCanvas(44, 34, Key);
+  const float legX[] = {13, 18, 29, 34};
+  for (int i = 0; i < 4; ++i) {
+    float lean = (i % 2 ? 0.8f : -0.6f) * (ridden ? 1.6f : 1.0f);
+    fillCapsule(c, {legX[i], 18}, {legX[i] + lean, 6}, 1.4f, Cow);
+    fillEllipse(c, Ellipse{{legX[i] + lean, 4.6f}, 1.5f, 1.4f}, CowPatch);
+  }
+  // tail hangs from the rump on the right and curls down
+  fillCapsule(c, {38, 20}, {42, 23.5f}, 0.8f, Cow);
+  fillEllipse(c, Ellipse{{42.2f, 25.5f}, 1.2f, 1.6f}, Ink);
+  fillEllipse(c, Ellipse{{24, 21}, 16, 8.5f}, Cow);
+  fillEllipse(c, Ellipse{{23.5f, 13.8f}, 4.2f, 2.6f}, CowPink);  // udder, now on top
+  fillEllipse(c, Ellipse{{23.5f, 14.8f}, 3.6f, 1.4f}, CowPinkShade);
+  for (float tx : {21.0f, 23.5f, 26.0f}) fillCapsule(c, {tx, 12}, {tx, 10}, 0.6f, CowPink);
+  // patches
+  fillPolygon(c, {{14, 15}, {20, 14}, {22, 19}, {18, 23}, {12, 21}}, CowPatch);
+  fillPolygon(c, {{29, 19}, {35, 17}, {38, 22}, {33, 27}, {27, 25}}, CowPatch);
+  fillEllipse(c, Ellipse{{20, 27}, 3, 1.8f}, CowPatch);
+  // head, upside down: horns point down, muzzle up
+  fillEllipse(c, Ellipse{{7, 24}, 5.2f, 6.0f, 0.3f}, Cow);
+  fillCapsule(c, {4, 29}, {2.2f, 32}, 0.9f, Horn);
+  fillCapsule(c, {9.5f, 29.5f}, {11, 32.5f}, 0.9f, Horn);
+  fillEllipse(c, Ellipse{{5.6f, 19.6f}, 3.6f, 2.4f, 0.3f}, CowPink);
+  putPixel(c, 4, 19, CowPinkShade);
+  putPixel(c, 7, 20, CowPinkShade);
+  fillEllipse(c, Ellipse{{1.8f, 27}, 1.8f, 1.0f, -0.4f}, CowPatch);  // ear
+  if (ridden) {
+    // a saddle on the belly and a strained face: someone is aboard
+    fillPolygon(c, {{26.5f, 12.5f}, {33, 11.5f}, {34, 15}, {27, 15.5f}}, Saddle);
+    fillCapsule(c, {30, 15.5f}, {30, 19}, 0.5f, Ink);
+    putPixel(c, 5, 23, Ink);
+    putPixel(c, 6, 23, Ink);
+    putPixel(c, 9, 24, Ink);
+    putPixel(c, 10, 24, Ink);
+    fillEllipse(c, Ellipse{{11.8f, 19}, 0.9f, 1.3f}, Sweat);
+  } else {
+    fillRect(c, 5, 23, 6, 25, Ink);
+    fillRect(c, 9, 24, 10, 26, Ink);
+  }
+  return inked(c);
+}
+
+// A ragged opening: sky inside, a grey inner rim for depth and a white lip.
+Canvas holeArt() {
+  Canvas c = makeCanvas(24, 19, Key);
+  std::vector<Point> edge;
+  const float radii[] = {1.0f, 0.78f, 0.98f, 0.72f, 1.0f, 0.8f, 0.95f, 0.7f, 1.0f, 0.76f, 0.92f, 0.74f};
+  for (int i = 0; i < 12; ++i) {
+    float a = 2 * pi * i / 12;
+    edge.push_back({12 + 11.2f * radii[i] * std::cos(a), 9.5f + 8.8f * radii[i] * std::sin(a)});
+  }
+  fillPolygon(c, edge, White);
+  Canvas inner = makeCanvas(24, 19, Key);
+  std::vector<Point> in;
+  for (const Point& p : edge) in.push_back({12 + (p.x - 12) * 0.78f, 9.5f + (p.y - 9.5f) * 0.74f});
+  fillPolygon(inner, in, CloudShade);
+  std::vector<Point> sky;
+  for (const Point& p : in) sky.push_back({12 + (p.x - 12) * 0.84f, 10.3f + (p.y - 9.5f) * 0.8f});
+  fillPolygon(inner, sky, HoleSky);
+  blit(c, inner, 0, 0, 1, Key);
+  outline(c, Key, CloudShade);
+  return c;
+}
+
+}  // namespace
+
+bool drawHazards(Canvas& sheet) {
+  bool ok = placeInFrame(sheet, ballArt(), frames::ball, 0);
+  ok = placeInFrame(sheet, crowArt(true), frames::crowUp, 0) && ok;
+  ok = placeInFrame(sheet, crowArt(false), frames::crowDown, 0) && ok;
+  ok = placeInFrame(sheet, kettleArt(), frames::kettle, 0) && ok;
+  ok = placeInFrame(sheet, cowArt(false), frames::cow, 0) && ok;
+  ok = placeInFrame(sheet, cowArt(true), frames::cowRidden, 0) && ok;
+  ok = placeInFrame(sheet, holeArt(), frames::hole, 0) && ok;
+  return ok;
+}

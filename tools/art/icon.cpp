@@ -1,0 +1,4 @@
+#include "tools/art/art.h"
+Canvas iconArt() { return makeCanvas(32, 32, White); }
+Bytes iconFile() { return {}; }
+Bytes groupIconFile() { return {}; }

@@ -1,0 +1,2 @@
+#include "tools/art/art.h"
+bool drawPanel(Canvas&) { return true; }

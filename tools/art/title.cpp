@@ -1,0 +1,2 @@
+#include "tools/art/art.h"
+Canvas drawTitle() { return makeCanvas(640, 480, TitleSky); }
