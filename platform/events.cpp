@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/input.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -53,6 +54,11 @@ void noteFocus(bool gained) {
 }
 
 void translate(const SDL_Event& e) {
+  if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+    // The window's textures went away: the surfaces report lost until restored.
+    videoRenderReset();
+    return;
+  }
   if (e.type == SDL_QUIT) {
     // A termination request closes the window like the close box does.
     queue.push_back(Message{MSG_CLOSE, 0});

@@ -12,7 +12,8 @@ static int32_t readPaceClock(void) { return static_cast<int32_t>(clockNow() / pa
 
 uint32_t msUntilSlotAfter(int32_t slot, uint32_t now) {
   // The last slot before the wrap is short; the next one starts at 0.
-  uint32_t next = static_cast<uint32_t>(static_cast<uint64_t>(slot + 1) * paceSlotMs);
+  const uint32_t lastSlot = 0xFFFFFFFFu / paceSlotMs;
+  uint32_t next = static_cast<uint32_t>(slot) >= lastSlot ? 0 : (static_cast<uint32_t>(slot) + 1) * paceSlotMs;
   int32_t left = static_cast<int32_t>(next - now);
   return left > 0 ? static_cast<uint32_t>(left) : 0;
 }

@@ -45,9 +45,10 @@ bool startUp(void) {
   // A bold roman face; fontconfig picks it as a font mapper would.
   scoreFont = createFont("serif:bold", 30, 10);
 
-  if (!initDisplay(mainWindow, 640, 480)) {
-    SDL_Window* owner = mainWindow ? SDL_GetWindowFromID(windowSdlId(mainWindow)) : nullptr;
-    messageBox(owner, "Can't create DirectDraw Object", "error");
+  // Without a window the game would run unseen with no way to stop it, so
+  // that counts as a display that cannot be made.
+  if (!mainWindow || !initDisplay(mainWindow, 640, 480)) {
+    messageBox(mainWindow ? windowSdl(mainWindow) : nullptr, "Can't create DirectDraw Object", "error");
     Message close = {MSG_CLOSE, 0};
     dispatchMessage(&close);  // destroys the window and shuts down
     return false;

@@ -1,0 +1,150 @@
+// The title screen: its click zones, its passes and how it ends.
+#include <gtest/gtest.h>
+
+#include "frontend/title_screen.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/input.h"
+#include "shell/app.h"
+#include "shell/tick.h"
+#include "shell/window_proc.h"
+#include "world/world.h"
+
+namespace {
+
+TEST(TitleZones, BoundsAreInclusiveWindowPixels) {
+  struct Case {
+    int32_t x, y;
+    TitleZone zone;
+  };
+  const Case cases[] = {
+      {266, 26, titleZoneStart}, {314, 49, titleZoneStart}, {290, 37, titleZoneStart},
+      {265, 26, titleZoneNone},  {315, 26, titleZoneNone},  {266, 25, titleZoneNone},
+      {266, 50, titleZoneNone},  {266, 66, titleZoneSend},  {314, 89, titleZoneSend},
+      {265, 70, titleZoneNone},  {315, 70, titleZoneNone},  {290, 65, titleZoneNone},
+      {290, 90, titleZoneNone},  {290, 57, titleZoneNone},  {100, 37, titleZoneNone},
+      {0, 0, titleZoneNone},     {-280, -30, titleZoneNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(titleZoneAt(c.x, c.y), c.zone) << c.x << ", " << c.y;
+}
+
+// No window here: the zones are measured against clientOrigin.
+class Title : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mainWindow = nullptr;
+    clientOrigin = Point{100, 73};
+    clearMessages();
+    shutDownDone = false;
+    setWindowProc(windowProc);
+    inputScriptBegin();
+    clockScriptBegin(1'000);
+  }
+  void TearDown() override {
+    clearMessages();
+    inputScriptEnd();
+    clockScriptEnd();
+  }
+  void pressAt(int32_t x, int32_t y) {
+    inputScriptSetCursor(clientOrigin.x + x, clientOrigin.y + y);
+    inputScriptSetButton(true);
+  }
+};
+
+TEST_F(Title, PressInsideStartResetsTheWorldAndReturnsOne) {
+  score = 777;
+  tickCount = 55;
+  pressAt(266, 49);
+  EXPECT_EQ(titleScreen(), 1);
+  EXPECT_EQ(score, 0);
+  EXPECT_EQ(tickCount, 0);
+  EXPECT_FALSE(peekMessage(nullptr));
+}
+
+TEST_F(Title, StartPressDoesNotBecomeAChargeInTheFirstTick) {
+  pressAt(300, 30);
+  inputScriptPress();  // the press was also latched by the event layer
+  ASSERT_EQ(titleScreen(), 1);
+  inputScriptSetButton(false);
+  EXPECT_FALSE(inputButtonHeld());
+}
+
+TEST_F(Title, PassesOutsideStartDoNotStart) {
+  struct Case {
+    const char* what;
+    bool down;
+    int32_t x, y;
+  };
+  const Case cases[] = {
+      {"button up over START", false, 290, 37},
+      {"between the zones", true, 290, 57},
+      {"left of the zones", true, 265, 37},
+      {"elsewhere on the picture", true, 40, 200},
+  };
+  enterTitle();
+  for (const Case& c : cases) {
+    inputScriptSetCursor(clientOrigin.x + c.x, clientOrigin.y + c.y);
+    inputScriptSetButton(c.down);
+    bool start = false;
+    EXPECT_TRUE(runTitlePass(&start)) << c.what;
+    EXPECT_FALSE(start) << c.what;
+  }
+}
+
+TEST_F(Title, ZonesFollowTheClientOrigin) {
+  enterTitle();
+  pressAt(290, 37);
+  clientOrigin = Point{400, 300};  // the window moved since the cursor was put there
+  bool start = false;
+  EXPECT_TRUE(runTitlePass(&start));
+  EXPECT_FALSE(start);
+  pressAt(290, 37);
+  EXPECT_TRUE(runTitlePass(&start));
+  EXPECT_TRUE(start);
+}
+
+TEST_F(Title, EscapeEndsTheTitleScreenWithoutAReset) {
+  score = 321;
+  pressAt(290, 37);  // the quit is met in the pump, before the button is read
+  postMessage(MSG_KEYDOWN, keyEscape);
+  EXPECT_EQ(titleScreen(), 0);
+  EXPECT_EQ(score, 321);
+  EXPECT_TRUE(shutDownDone);
+  Message m;
+  ASSERT_TRUE(peekMessage(&m));
+  EXPECT_EQ(m.type, MSG_QUIT);
+  EXPECT_EQ(m.wParam, 0);
+}
+
+TEST(TitlePace, AboutSixtyPassesASecond) {
+  clockScriptBegin(0xFFFFFFFFu - 400u);  // across the wrap, too
+  PassPace pace;
+  beginPassPace(&pace);
+  uint32_t begun = clockNow();
+  for (int i = 0; i < 120; ++i) {
+    clockScriptAdvance(2);  // a cheap pass, as when minimised
+    waitForNextPass(&pace);
+  }
+  EXPECT_EQ(clockNow() - begun, 2'000u);
+  clockScriptEnd();
+}
+
+TEST(TitlePace, SlowPassesAreNotSleptOnAndNotMadeUp) {
+  clockScriptBegin(5'000);
+  PassPace pace;
+  beginPassPace(&pace);
+  clockScriptAdvance(30);  // slower than a 60th of a second: no sleep
+  waitForNextPass(&pace);
+  EXPECT_EQ(clockNow(), 5'030u);
+  clockScriptAdvance(2'000);  // a dialog was open
+  waitForNextPass(&pace);
+  EXPECT_EQ(clockNow(), 7'030u);
+  // Then the pace starts afresh rather than racing through the missed passes.
+  uint32_t begun = clockNow();
+  for (int i = 0; i < 60; ++i) waitForNextPass(&pace);
+  EXPECT_GE(clockNow() - begun, 990u);
+  EXPECT_LE(clockNow() - begun, 1'000u);
+  clockScriptEnd();
+}
+
+}  // namespace
