@@ -1,0 +1,149 @@
+// The game window under a real X server (the test script runs Xvfb).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "display/draw.h"
+#include "display/surfaces.h"
+#include "platform/events.h"
+#include "platform/window.h"
+#include "shell/app.h"
+
+namespace {
+
+bool haveDisplay(void) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return std::getenv("DISPLAY") && !(driver && *driver && std::string(driver) != "x11");
+}
+
+class GameWindow : public ::testing::Test {
+ protected:
+  PlatformWindow* window = nullptr;
+  void SetUp() override {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    window = createWindow("window test", 100, 50, 320, 240, nullptr, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+  }
+  void TearDown() override {
+    releaseDisplay();
+    setWindowProc(nullptr);
+    destroyWindow(window);
+    clearMessages();
+  }
+  // What the window shows at a client pixel.
+  SDL_Color shownAt(int x, int y) {
+    SDL_Renderer* r = SDL_GetRenderer(windowSdl(window));
+    uint8_t px[4] = {};
+    SDL_Rect one = {x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGB888, px, 4), 0) << SDL_GetError();
+    return SDL_Color{px[2], px[1], px[0], 255};
+  }
+};
+
+TEST_F(GameWindow, OuterSizeAndPlaceIncludeTheFrame) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowBordersSize(windowSdl(window), &top, &left, &bottom, &right);
+  Rect client = windowClientRect(window);
+  EXPECT_EQ(client.left, 0);
+  EXPECT_EQ(client.top, 0);
+  EXPECT_EQ(client.right + left + right, 320);
+  EXPECT_EQ(client.bottom + top + bottom, 240);
+  Point origin = windowClientToScreen(window, Point{0, 0});
+  EXPECT_EQ(origin.x, 100 + left);
+  EXPECT_EQ(origin.y, 50 + top);
+  EXPECT_FALSE(SDL_GetWindowFlags(windowSdl(window)) & SDL_WINDOW_RESIZABLE);
+}
+
+TEST_F(GameWindow, PresentScalesTheFrameIntoTheClientArea) {
+  ASSERT_TRUE(initDisplay(window, 640, 480));
+  Rect client = windowClientRect(window);
+  Point origin = windowClientToScreen(window, Point{0, 0});
+  windowRect = Rect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  const Rect left = {0, 0, 320, 480};
+  fillFrame({64, 192, 255});
+  videoFill(backBuffer, &left, 0, 255, 0);
+  presentFrame();
+  SDL_Color sky = shownAt(client.right * 3 / 4, client.bottom / 2);
+  SDL_Color green = shownAt(client.right / 4, client.bottom / 2);
+  EXPECT_EQ(sky.r, 65);
+  EXPECT_EQ(sky.g, 194);
+  EXPECT_EQ(sky.b, 255) << "full intensity must stay 255";
+  EXPECT_EQ(green.r, 0);
+  EXPECT_EQ(green.g, 255);
+  EXPECT_EQ(green.b, 0);
+}
+
+TEST_F(GameWindow, PresentAfterRenderResetWaitsForTheRestore) {
+  ASSERT_TRUE(initDisplay(window, 640, 480));
+  Rect client = windowClientRect(window);
+  Point origin = windowClientToScreen(window, Point{0, 0});
+  windowRect = Rect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  fillFrame({0, 255, 0});
+  presentFrame();
+  videoRenderReset();
+  fillFrame({255, 0, 0});  // refused: the back buffer is lost
+  presentFrame();
+  EXPECT_EQ(shownAt(10, 10).g, 255);
+  restoreSurfaces();
+  fillFrame({255, 0, 0});
+  presentFrame();
+  SDL_Color c = shownAt(10, 10);
+  EXPECT_EQ(c.r, 255);
+  EXPECT_EQ(c.g, 0);
+}
+
+std::vector<uint32_t> seenMessages;
+intptr_t recordingProc(const Message* m) {
+  seenMessages.push_back(m->type);
+  return 1;
+}
+
+TEST_F(GameWindow, DestroySendsDestroyFirst) {
+  seenMessages.clear();
+  setWindowProc(recordingProc);
+  destroyWindow(window);
+  window = nullptr;
+  ASSERT_EQ(seenMessages.size(), 1u);
+  EXPECT_EQ(seenMessages[0], MSG_DESTROY);
+}
+
+// A 16-colour 32x32 icon image as icon resources hold it.
+std::vector<unsigned char> iconImage(void) {
+  std::vector<unsigned char> b(40 + 64 + 32 * 16 + 32 * 4, 0);
+  b[0] = 40;
+  b[4] = 32;
+  b[8] = 64;
+  b[12] = 1;
+  b[14] = 4;
+  b[40 + 4 * 1 + 2] = 255;  // colour 1 red
+  for (int i = 0; i < 32 * 16; ++i) b[40 + 64 + i] = 0x11;
+  return b;
+}
+
+TEST_F(GameWindow, TakesIconsAsImagesOrIcoFilesAndSurvivesBadOnes) {
+  std::vector<unsigned char> image = iconImage();
+  std::vector<unsigned char> ico = {0, 0, 1, 0, 1, 0, 32, 32, 16, 0, 1, 0, 4, 0, 0, 0, 0, 0, 22, 0, 0, 0};
+  ico[14] = static_cast<unsigned char>(image.size());
+  ico[15] = static_cast<unsigned char>(image.size() >> 8);
+  ico.insert(ico.end(), image.begin(), image.end());
+  std::vector<unsigned char> truncated(image.begin(), image.begin() + 100);
+  for (const auto* data : {&image, &ico, &truncated}) {
+    PlatformWindow* w = createWindow("icon test", 0, 0, 100, 100, data->data(), static_cast<uint32_t>(data->size()));
+    EXPECT_NE(w, nullptr);
+    destroyWindow(w);
+  }
+}
+
+TEST(WindowSystem, DisplayCannotBeMadeWhenTheWindowSystemFails) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  PlatformWindow* w = createWindow("never", 0, 0, 320, 240, nullptr, 0);
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(w, nullptr);
+  EXPECT_TRUE(windowSystemFailed());
+  EXPECT_FALSE(initDisplay(nullptr, 640, 480));
+  EXPECT_FALSE(displayExists());
+}
+
+}  // namespace
