@@ -1,0 +1,124 @@
+#include "tests/world/fixture.h"
+
+using PlatformTest = WorldTest;
+
+enum Platform : unsigned { Small = 1, Medium = 2, Large = 4, Cow = 8, Hole = 16, Huge = 32 };
+
+struct PriorityCase {
+  const char* name;
+  unsigned platforms;
+  int32_t jumpReadyBefore, stunned;
+  int32_t standingAfter, xAfter, gameOverAfter, cowRiddenAfter;
+};
+
+class PlatformPriority : public WorldTest, public ::testing::WithParamInterface<PriorityCase> {};
+
+// Every platform placed so that the player at (300, 200) touches it.
+TEST_P(PlatformPriority, FirstPlatformInOrderWinsAndSetsTheCarry) {
+  const PriorityCase c = GetParam();
+  clearSky();
+  if (c.platforms & Small) { cloudX[3][1] = 300; cloudY[3][1] = 210; }
+  if (c.platforms & Medium) { cloudX[2][3] = 300; cloudY[2][3] = 210; }
+  if (c.platforms & Large) { cloudX[1][0] = 300; cloudY[1][0] = 210; }
+  if (c.platforms & Cow) { cowActive = 1; cowX = 300; cowY = 210; }
+  if (c.platforms & Hole) { holeActive = 1; holeX = 300; holeY = 210; }
+  if (c.platforms & Huge) { cloudX[0][2] = 300; cloudY[0][2] = 210; }
+  playerX = 300;
+  playerY = 200;
+  standing = 0;
+  jumpReady = c.jumpReadyBefore;
+  stunTicks = c.stunned;
+  resolvePlatforms();
+  EXPECT_EQ(standing, c.standingAfter);
+  EXPECT_EQ(playerX, c.xAfter);
+  EXPECT_EQ(playerY, 200);
+  EXPECT_EQ(gameOver, c.gameOverAfter);
+  EXPECT_EQ(cowRidden, c.cowRiddenAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, PlatformPriority,
+    ::testing::Values(
+        PriorityCase{"small_over_all", Small | Medium | Large | Cow | Hole | Huge, 1, 0, 1, 295, 0, 0},
+        PriorityCase{"small_saves_from_hole", Small | Hole, 1, 0, 1, 295, 0, 0},
+        PriorityCase{"medium_over_large", Medium | Large | Cow | Hole | Huge, 1, 0, 1, 296, 0, 0},
+        PriorityCase{"large_over_cow", Large | Cow | Hole | Huge, 1, 0, 1, 297, 0, 0},
+        PriorityCase{"cow_over_hole_ridden", Cow | Hole | Huge, 1, 0, 1, 298, 0, 1},
+        PriorityCase{"cow_in_a_jump_not_ridden", Cow, 0, 0, 1, 298, 0, 0},
+        PriorityCase{"hole_over_huge_ends_game", Hole | Huge, 1, 0, 1, 300, 1, 0},
+        PriorityCase{"hole_in_a_jump_no_carry", Hole | Huge, 0, 0, 1, 300, 0, 0},
+        PriorityCase{"hole_while_stunned_drifts", Hole, 1, 5, 1, 297, 1, 0},
+        PriorityCase{"huge", Huge, 1, 0, 1, 298, 0, 0},
+        PriorityCase{"stunned_on_small_carried_not_drifting", Small, 1, 5, 1, 295, 0, 0},
+        PriorityCase{"nothing", 0, 1, 0, 0, 300, 0, 0},
+        PriorityCase{"stunned_over_nothing_drifts", 0, 1, 5, 0, 297, 0, 0}),
+    [](const ::testing::TestParamInfo<PriorityCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlatformTest, LeftEdgeIsTestedOnThePositionBeforeTheCarry) {
+  clearSky();
+  cloudX[0][0] = 20;
+  cloudY[0][0] = 210;
+  playerX = 25;
+  playerY = 200;
+  standing = 0;
+  resolvePlatforms();
+  EXPECT_EQ(gameOver, 0);
+  EXPECT_EQ(playerX, 23);
+  standing = 0;
+  resolvePlatforms();
+  EXPECT_EQ(gameOver, 1);
+  EXPECT_EQ(playerX, 23) << "not moved once at the edge";
+}
+
+TEST_F(PlatformTest, CrowCarryDragsThePlayerInsteadOfThePlatform) {
+  clearSky();
+  cloudX[3][0] = 300;
+  cloudY[3][0] = 210;
+  playerX = 300;
+  playerY = 200;
+  standing = 0;
+  crowCarry = 1;
+  crowVY = -4;
+  resolvePlatforms();
+  EXPECT_EQ(playerX, 295);
+  EXPECT_EQ(playerY, 196);
+  EXPECT_EQ(crowCarry, 0);
+  EXPECT_EQ(standing, 1);
+}
+
+TEST_F(PlatformTest, CrowCarryAtTheLeftEdgeEndsTheGameAndStaysPending) {
+  clearSky();
+  playerX = 24;
+  playerY = 200;
+  standing = 0;
+  crowCarry = 1;
+  crowVY = 3;
+  resolvePlatforms();
+  EXPECT_EQ(gameOver, 1);
+  EXPECT_EQ(playerX, 24);
+  EXPECT_EQ(playerY, 200);
+  EXPECT_EQ(crowCarry, 1);
+}
+
+TEST_F(PlatformTest, AlreadyStandingSkipsTheTestsAndIsNotCarried) {
+  cowActive = 1;
+  cowX = playerX;
+  cowY = playerY + 10;
+  cowRidden = 1;
+  ASSERT_EQ(standing, 1);  // as after the reset
+  resolvePlatforms();
+  EXPECT_EQ(playerX, 200);
+  EXPECT_EQ(cowRidden, 0);
+  EXPECT_EQ(standing, 1);
+}
+
+TEST_F(PlatformTest, ParkedCowAndHoleAreNeverUnderThePlayer) {
+  clearSky();
+  for (int32_t x : {0, 219, 247}) {
+    playerX = x;
+    playerY = 0;
+    standing = 0;
+    resolvePlatforms();
+    EXPECT_EQ(standing, 0) << x;
+  }
+}

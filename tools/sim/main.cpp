@@ -1,0 +1,86 @@
+// nubilo-sim: replays a game from its inputs without a window, sound or
+// pauses, and prints the world state after every tick.
+#include <sys/types.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "display/surfaces.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "shell/app.h"
+#include "shell/tick.h"
+#include "tools/sim/sim.h"
+#include "world/world.h"
+
+static int fail(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "nubilo-sim: %s\n", message.c_str());
+  return 2;
+}
+
+int main(int argc, char** argv) {
+  SimOptions options;
+  std::string error;
+  if (!parseOptions(argc, argv, &options, &error)) {
+    return fail(error + " (usage: nubilo-sim --seed N [--score S] [--snapshot T FILE])");
+  }
+
+  // Virtual time and input: the fall's pauses cost nothing.
+  clockScriptBegin(0);
+  inputScriptBegin();
+  clientOrigin = Point{0, 0};
+
+  // Without a snapshot no display is made, and every drawing is skipped.
+  if (options.snapshot) {
+    if (!initDisplay(nullptr, 640, 480) || !loadBitmaps(640, 480)) {
+      return fail("cannot create the headless display for --snapshot");
+    }
+  }
+
+  resetWorld();
+  seedRandom(options.seed);
+  score = options.startScore;
+
+  static char outBuffer[1 << 16];
+  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  writeHeader(stdout);
+
+  bool snapped = false;
+  char* line = nullptr;
+  size_t capacity = 0;
+  long lineNumber = 0;
+  ssize_t length;
+  while ((length = getline(&line, &capacity, stdin)) >= 0) {
+    ++lineNumber;
+    SimInput input;
+    if (std::memchr(line, '\0', static_cast<size_t>(length)) != nullptr ||
+        !parseInputLine(line, &input)) {
+      std::free(line);
+      return fail("line " + std::to_string(lineNumber) +
+                  ": malformed input, expected \"relX relY button\" (button 0 or 1)");
+    }
+    inputScriptSetCursor(input.relX, input.relY);
+    inputScriptSetButton(input.button);
+    tickEffects.clear();
+    runTick();
+    writeRow(stdout);
+    if (options.snapshot && !snapped && tickCount == options.snapshotTick) {
+      if (!saveBackBuffer(options.snapshotFile)) {
+        std::free(line);
+        return fail(std::string("cannot write snapshot ") + options.snapshotFile);
+      }
+      snapped = true;
+    }
+    if (gameOver) break;
+  }
+  std::free(line);
+  if (options.snapshot && !snapped) {
+    return fail("the game ended before tick " + std::to_string(options.snapshotTick) +
+                "; no snapshot written");
+  }
+  if (std::fflush(stdout) != 0) return 1;
+  return 0;
+}
