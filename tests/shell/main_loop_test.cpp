@@ -81,7 +81,7 @@ TEST_F(MainLoop, HundredTicksTakeAboutHundredSlots) {
     EXPECT_EQ(tickStarts[i] % paceSlotMs, 0u) << "tick " << i;
     EXPECT_EQ(tickStarts[i] - tickStarts[i - 1], i == 2 ? 43u : paceSlotMs) << "tick " << i;
   }
-  EXPECT_EQ(tickStarts.back() - tickStarts.front(), 98 * paceSlotMs + 43);
+  EXPECT_EQ(tickStarts.back() - tickStarts.front(), 43 + 97 * paceSlotMs);
 }
 
 TEST_F(MainLoop, LongTickIsFollowedAtOnceAndMissedSlotsAreNotMadeUp) {

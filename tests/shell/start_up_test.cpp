@@ -1,39 +1,162 @@
-// Start-up and shutdown of the whole program.
+// Start-up, play and shutdown of the whole program under the test's X server,
+// with the clock and the mouse scripted.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "display/surfaces.h"
+#include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
 #include "shell/app.h"
+#include "shell/best_score.h"
 #include "shell/main_loop.h"
 #include "shell/start_up.h"
+#include "shell/tick.h"
 #include "shell/window_proc.h"
+#include "world/world.h"
 
 namespace {
 
-int ticks = 0;
-void countTick() { ticks += 1; }
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
-// The desktop reports 24 bits: the depth message, and yet start-up runs on
-// through the audio and the first title screen; the program ends at the first pump.
-TEST(StartUp, RefusedDepthEndsWithExitCodeZeroAtTheFirstPump) {
+// A fresh working directory, a scripted clock and a scripted mouse.
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/nubilo-run-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir = templ;
+    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    clearMessages();
+    clockScriptBegin(200'000);
+    inputScriptBegin();
+    messageBoxScriptBegin();
+    score = 0;
+    runBest = 0;
+    bestScore = 0;
+    ticks = 0;
+    games = 0;
+    escapeAtTick = -1;
+    escapeAfterGames = -1;
+    setTickProc(countedTick);
+  }
+  void TearDown() override {
+    setTickProc(nullptr);
+    messageBoxScriptEnd();
+    inputScriptEnd();
+    clockScriptEnd();
+    clearMessages();
+    unsetenv("NUBILO_DISPLAY_DEPTH");
+    ASSERT_EQ(chdir(oldDir), 0);
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+  }
+  // The button held over START, where the window opens without a frame.
+  void holdStart() {
+    inputScriptSetCursor(100 + 290, 50 + 37);
+    inputScriptSetButton(true);
+  }
+
+  static void countedTick() {
+    runTick();
+    ticks += 1;
+    if (tickCount == 0) games += 1;  // a game over ran the title screen, which reset the world
+    if (ticks == escapeAtTick || games == escapeAfterGames || ticks == 20'000) {
+      postMessage(MSG_KEYDOWN, keyEscape);
+    }
+  }
+
+  std::string dir;
+  char oldDir[4096];
+  static inline int ticks = 0, games = 0, escapeAtTick = -1, escapeAfterGames = -1;
+};
+
+TEST_F(Program, EscapeOnTheFirstTitleScreenEndsWithExitCodeZero) {
+  postMessage(MSG_KEYDOWN, keyEscape);
+  ASSERT_TRUE(startUp());
+  ASSERT_EQ(windowSystemFailed(), false) << "needs the test's X server";
+  EXPECT_EQ(mainWindow, nullptr) << "the window was destroyed";
+  EXPECT_FALSE(displayExists()) << "the shutdown released the display";
+  EXPECT_EQ(runMainLoop(), 0);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(score, 0);
+}
+
+TEST_F(Program, EscapeInPlayEndsInTheNextPumpWithNoFurtherTick) {
+  holdStart();
+  escapeAtTick = 5;
+  ASSERT_TRUE(startUp());
+  ASSERT_NE(mainWindow, nullptr);
+  EXPECT_EQ(runMainLoop(), 0);
+  EXPECT_EQ(ticks, 5);
+  EXPECT_EQ(tickCount, 5);
+  EXPECT_FALSE(displayExists());
+  EXPECT_EQ(messageBoxScriptShown(), 0);
+}
+
+TEST_F(Program, GameOverRecordsTheScoreAndReturnsToTheTitle) {
+  // Held over START all along: the boy charges but never jumps, rides to the
+  // left edge and falls; the title screen then starts the next game at once.
+  std::ofstream(bestScoreFile, std::ios::binary).write("\x02\x00\x00\x00", 4);
+  holdStart();
+  escapeAfterGames = 1;
+  ASSERT_TRUE(startUp());
+  EXPECT_EQ(bestScore, 2);
+  EXPECT_EQ(runMainLoop(), 0);
+  ASSERT_EQ(games, 1);
+  EXPECT_GT(runBest, 2);
+  EXPECT_EQ(bestScore, runBest);
+  std::string file = readText(bestScoreFile);
+  ASSERT_EQ(file.size(), 4u);
+  int32_t saved = static_cast<int32_t>(uint32_t(uint8_t(file[0])) | uint32_t(uint8_t(file[1])) << 8 |
+                                       uint32_t(uint8_t(file[2])) << 16 | uint32_t(uint8_t(file[3])) << 24);
+  EXPECT_EQ(saved, runBest);
+  EXPECT_LT(ticks, 20'000);
+}
+
+TEST_F(Program, RefusedDepthShowsItsMessageAndEndsAtTheFirstPump) {
   setenv("NUBILO_DISPLAY_DEPTH", "24", 1);
-  messageBoxScriptBegin();
-  ticks = 0;
-  setTickProc(countTick);
   ASSERT_TRUE(startUp());
   EXPECT_EQ(messageBoxScriptShown(), 1);
   EXPECT_STREQ(messageBoxScriptText(), "ディスプレイの色数を16ビット以下に変えて下さい。");
   EXPECT_STREQ(messageBoxScriptCaption(), "");
-  EXPECT_TRUE(displayExists()) << "the title screen's pump handed the quit on without a shutdown";
+  // Start-up went on through the first title screen, whose pump handed the
+  // quit on without closing anything.
+  EXPECT_NE(mainWindow, nullptr);
+  EXPECT_TRUE(displayExists());
   EXPECT_EQ(runMainLoop(), 0);
   EXPECT_EQ(ticks, 0);
-  setTickProc(nullptr);
-  messageBoxScriptEnd();
-  unsetenv("NUBILO_DISPLAY_DEPTH");
+}
+
+// The real program, where no display can be made.
+TEST(Executable, DisplayFailureShowsTheMessageAndExitsWithOne) {
+  const char* build = std::getenv("NUBILO_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  std::string exe = std::string(build) + "/nubilo-mini";
+  ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe;
+  char templ[] = "/tmp/nubilo-fail-XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  std::string dir = templ;
+  std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=nonexistent SDL_AUDIODRIVER=dummy timeout 20 '" + exe +
+                    "' >out.txt 2>err.txt";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(readText(dir + "/err.txt").find("Can't create DirectDraw Object"), std::string::npos)
+      << readText(dir + "/err.txt");
+  EXPECT_NE(access((dir + "/NB.dat").c_str(), F_OK), 0) << "nothing else ran";
+  ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace
