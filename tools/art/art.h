@@ -15,6 +15,7 @@ bool placeInFrame(Canvas& sheet, const Canvas& art, const Frame& frame, int base
 
 // The boy on the coarse grid; `seated` is the title picture's boy on his cloud.
 Canvas seatedBoyArt();
+Canvas boyHeadArt();  // face on, for the icon
 bool drawBoy(Canvas& sheet);
 
 // A cloud of about w x h cells; `seed` varies the puffs within the family.

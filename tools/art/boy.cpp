@@ -53,17 +53,17 @@ const Pose flyFront = {{0, -11.2f}, {0, -6.0f}, {0, -0.8f},
                        {{2.6f, -5.4f}, {4.6f, -8.4f}, {5.2f, -11.8f}},
                        {{-1.3f, -0.3f}, {-2.8f, 2.2f}, {-2.0f, 4.8f}},
                        {{1.3f, -0.3f}, {2.4f, 2.8f}, {3.2f, 5.2f}}};
-// Arms and legs thrown out: the fall and the knock-back.
-const Pose sprawl = {{0, -10.6f}, {0, -5.4f}, {0, 0},
-                     {{-2.6f, -4.8f}, {-4.6f, -6.6f}, {-5.0f, -9.4f}},
-                     {{2.6f, -4.8f}, {4.8f, -4.0f}, {6.0f, -5.8f}},
-                     {{-1.3f, 0.5f}, {-2.8f, 3.2f}, {-3.2f, 6.0f}},
-                     {{1.3f, 0.5f}, {2.4f, 3.4f}, {2.4f, 6.4f}}};
-const Pose sprawl2 = {{0, -10.6f}, {0, -5.4f}, {0, 0},
-                      {{-2.6f, -4.8f}, {-4.8f, -4.0f}, {-6.0f, -5.8f}},
-                      {{2.6f, -4.8f}, {4.6f, -6.6f}, {5.0f, -9.4f}},
-                      {{-1.3f, 0.5f}, {-2.4f, 3.4f}, {-2.4f, 6.4f}},
-                      {{1.3f, 0.5f}, {2.8f, 3.2f}, {3.2f, 6.0f}}};
+// Flat on his back, arms flung over his head: the game-over fall.
+const Pose fallA = {{0, -10.6f}, {0, -5.4f}, {0, 0},
+                    {{-2.6f, -4.8f}, {-4.2f, -8.4f}, {-3.6f, -12.4f}},
+                    {{2.6f, -4.8f}, {4.0f, -7.6f}, {4.4f, -11.0f}},
+                    {{-1.3f, 0.5f}, {-2.6f, 3.2f}, {-2.0f, 6.2f}},
+                    {{1.3f, 0.5f}, {2.2f, 3.6f}, {3.0f, 6.2f}}};
+const Pose fallB = {{0, -10.6f}, {0, -5.4f}, {0, 0},
+                    {{-2.6f, -4.8f}, {-4.2f, -7.6f}, {-4.6f, -11.0f}},
+                    {{2.6f, -4.8f}, {4.2f, -8.4f}, {3.4f, -12.4f}},
+                    {{-1.3f, 0.5f}, {-2.2f, 3.6f}, {-3.2f, 6.2f}},
+                    {{1.3f, 0.5f}, {2.6f, 3.2f}, {2.0f, 6.2f}}};
 const Pose tuck = {{1.8f, -8.4f}, {0.8f, -3.6f}, {-0.4f, 0.8f},
                    {{0.0f, -3.2f}, {2.6f, -1.6f}, {4.0f, 0.6f}},
                    {{0.8f, -3.2f}, {3.4f, -1.8f}, {4.6f, 1.0f}},
@@ -71,7 +71,7 @@ const Pose tuck = {{1.8f, -8.4f}, {0.8f, -3.6f}, {-0.4f, 0.8f},
                    {{0.2f, 1.3f}, {3.6f, 0.8f}, {3.0f, 4.4f}}};
 const Pose seated = {{0.6f, -10.6f}, {0.2f, -5.4f}, {0, 0},
                      {{-0.3f, -4.8f}, {-1.4f, -2.4f}, {-0.6f, -0.2f}},
-                     {{0.6f, -4.8f}, {2.8f, -7.4f}, {3.4f, -10.6f}},
+                     {{0.6f, -4.8f}, {3.6f, -5.6f}, {5.8f, -8.6f}},
                      {{-0.6f, 0.4f}, {3.0f, 0.6f}, {3.6f, 4.4f}},
                      {{0.6f, 0.4f}, {4.2f, 0.2f}, {5.4f, 3.8f}}};
 
@@ -272,6 +272,13 @@ bool placeInFrame(Canvas& sheet, const Canvas& art, const Frame& frame, int base
   return true;
 }
 
+Canvas boyHeadArt() {
+  Canvas c = makeCanvas(16, 16, Key);
+  Drawer d{c, Placement{{8, 8 - standFront.head.y}, 0}};
+  d.head(standFront, View::Front, Face::Calm);
+  return cropped(c);
+}
+
 Canvas seatedBoyArt() { return cropped(figure(seated, View::Side, Face::Calm)); }
 
 bool drawBoy(Canvas& sheet) {
@@ -297,9 +304,11 @@ bool drawBoy(Canvas& sheet) {
   for (const Job& j : jobs) ok = placeInFrame(sheet, figure(j.pose, j.view, j.face), j.frame, feet) && ok;
 
   const float quarter = 1.5707964f;
-  // Head first and flat on his back, flailing.
-  ok = placeInFrame(sheet, figure(sprawl, View::Front, Face::Scared, quarter * 1.08f), frames::fall1, 0) && ok;
-  ok = placeInFrame(sheet, figure(sprawl2, View::Front, Face::Scared, quarter * 1.0f), frames::fall2, 0) && ok;
+  // Head first and flat on his back, flailing. The marker's frame reaches
+  // into the top rows of the first fall frame, so those stay empty.
+  const Frame fall1Free{frames::fall1.left, frames::marker.bottom - 1, frames::fall1.right, frames::fall1.bottom};
+  ok = placeInFrame(sheet, figure(fallA, View::Front, Face::Scared, quarter), fall1Free, 0) && ok;
+  ok = placeInFrame(sheet, figure(fallB, View::Front, Face::Scared, quarter), frames::fall2, 0) && ok;
 
   // Curled up and spinning: the two frames are half a turn apart.
   for (int i = 0; i < 2; ++i) {

@@ -74,15 +74,26 @@ Bytes packedDib(const Canvas& c) {
   return b;
 }
 
-Bytes iconImage(const Canvas& icon, const Rgb (&colours)[16], int transparent) {
+Bytes iconImage(const Canvas& icon, int transparent) {
+  if (icon.width != 32 || icon.height != 32) return {};
+  // Transparent pixels take entry 0 (black), as the mask expects.
+  std::vector<int> used = {-1};
+  int slot[256];
+  for (int& s : slot) s = -1;
+  for (uint8_t v : icon.pixels) {
+    if (v == transparent || slot[v] >= 0) continue;
+    if (used.size() == 16) return {};
+    slot[v] = static_cast<int>(used.size());
+    used.push_back(v);
+  }
   Bytes b;
   infoHeader(b, 32, 64, 4, 32 * 16 + 32 * 4);
-  for (const Rgb& c : colours) putColour(b, c);
+  for (int i = 0; i < 16; ++i) putColour(b, i < static_cast<int>(used.size()) && used[i] >= 0 ? colourOf(used[i]) : Rgb{0, 0, 0});
   for (int y = 31; y >= 0; --y)
     for (int x = 0; x < 32; x += 2) {
       auto nibble = [&](int px) {
         int v = pixelAt(icon, px, y);
-        return static_cast<uint8_t>(v == transparent ? 0 : v & 15);
+        return static_cast<uint8_t>(v == transparent ? 0 : slot[v]);
       };
       b.push_back(static_cast<uint8_t>(nibble(x) << 4 | nibble(x + 1)));
     }

@@ -13,9 +13,10 @@ using Bytes = std::vector<uint8_t>;
 Bytes packedDib(const Canvas& c);
 
 // 32x32 icon image: header of double height, 16 BGR0 entries, 4-bit XOR
-// rows and 1-bit AND rows, both bottom-up. Indices 0..15 of `icon` pick from
-// `colours`; `transparent` marks the mask.
-Bytes iconImage(const Canvas& icon, const Rgb (&colours)[16], int transparent);
+// rows and 1-bit AND rows, both bottom-up. `icon` holds shared-palette
+// indices; pixels of `transparent` go to the mask. Empty when the picture
+// is not 32x32 or uses more than 16 colours.
+Bytes iconImage(const Canvas& icon, int transparent);
 
 // GRPICONDIR with one entry naming icon `id` of `imageSize` bytes.
 Bytes groupIcon(uint16_t id, uint32_t imageSize);

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
       {"group147.bin", groupIconFile()},
   };
   for (auto& o : outputs)
-    if (!writeFile(dir + "/" + o.file, o.bytes)) {
+    if (o.bytes.empty() || !writeFile(dir + "/" + o.file, o.bytes)) {
       std::fprintf(stderr, "nubilo-art: cannot write %s/%s\n", dir.c_str(), o.file);
       return 1;
     }
