@@ -41,6 +41,7 @@ bool systemServicePort(const char* service, const char* protocol, uint16_t* port
 NetNameLookup lookupName = systemLookupName;
 NetAddressLookup lookupAddress = systemLookupAddress;
 NetServiceLookup lookupService = systemServicePort;
+NetPortMap portMap = nullptr;
 
 }  // namespace
 
@@ -78,7 +79,7 @@ NetSocket netOpenTcp(void) {
 bool netConnect(NetSocket s, uint32_t address, uint16_t port) {
   sockaddr_in target{};
   target.sin_family = AF_INET;
-  target.sin_port = port;
+  target.sin_port = portMap ? htons(portMap(ntohs(port))) : port;
   target.sin_addr.s_addr = address;
   if (connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
     lastError = errno;
@@ -106,3 +107,5 @@ void netSetResolver(NetNameLookup byName, NetAddressLookup byAddress) {
 }
 
 void netSetServiceLookup(NetServiceLookup lookup) { lookupService = lookup ? lookup : systemServicePort; }
+
+void netSetPortMap(NetPortMap map) { portMap = map; }

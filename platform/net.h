@@ -34,3 +34,7 @@ typedef bool (*NetAddressLookup)(uint32_t address, uint32_t* first, int* error);
 typedef bool (*NetServiceLookup)(const char* service, const char* protocol, uint16_t* port);
 void netSetResolver(NetNameLookup byName, NetAddressLookup byAddress);
 void netSetServiceLookup(NetServiceLookup lookup);
+// Maps the port a connection asks for (host byte order) to the one it is
+// made to, so a test can listen on a free port; null dials what was asked.
+typedef uint16_t (*NetPortMap)(uint16_t port);
+void netSetPortMap(NetPortMap map);

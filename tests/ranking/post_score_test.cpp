@@ -1,0 +1,192 @@
+// The score post as the ranking server receives it, over real loopback TCP.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "frontend/send_dialog.h"
+#include "loopback.h"
+#include "ranking/ranking.h"
+#include "shell/app.h"
+
+namespace {
+
+const std::string head = "POST /home/vendolin/cgi-bin/cgi3/nbranking.cgi HTTP/1.0\n";
+
+std::string requestFor(const std::string& form) {
+  return head + "Content-Length:" + std::to_string(form.size()) + "\n\n" + form + "\n";
+}
+
+void setFields(int32_t score, const char* name, const char* url, const char* comment) {
+  runBest = score;
+  std::snprintf(playerName, sizeof playerName, "%s", name);
+  std::snprintf(homePageUrl, sizeof homePageUrl, "%s", url);
+  std::snprintf(playerComment, sizeof playerComment, "%s", comment);
+}
+
+class PostScore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    listener = openListener(&port);
+    ASSERT_GE(listener, 0);
+    useTestResolver();
+    useTestPorts();
+    servicePort = 80;
+    connectPort = port;
+  }
+  void TearDown() override {
+    closeSocket(listener);
+    useSystemNet();
+    setFields(0, "", "http://", "");
+  }
+
+  // Posts the current fields; answers what the server got ("" for nothing).
+  std::string post(const char* host, PostResult* result = nullptr) {
+    testing::internal::CaptureStderr();
+    PostResult r = postScore(host, rankingScriptPath);
+    errors = testing::internal::GetCapturedStderr();
+    if (result) *result = r;
+    std::string got;
+    if (connectionWaiting(listener)) {
+      EXPECT_TRUE(receiveOne(listener, &got));
+    }
+    return got;
+  }
+
+  int listener = -1;
+  uint16_t port = 0;
+  std::string errors;
+};
+
+TEST_F(PostScore, SendsTheExampleRequestByteForByte) {
+  setFields(1234, "abc", "", "hi");
+  PostResult result{};
+  std::string got = post("ranking.test", &result);
+  EXPECT_EQ(got, head + "Content-Length:32\n\nscore=1234&name=abc&url=&comm=hi\n");
+  EXPECT_TRUE(result.sent);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(askedPort, 80);
+}
+
+struct EncodingCase {
+  const char* name;
+  const char* url;
+  const char* comment;
+  const char* form;
+};
+
+TEST_F(PostScore, PercentEncodesEveryValueAndCountsTheEncodedText) {
+  const EncodingCase cases[] = {
+      // A name must not add or replace fields of the form.
+      {"x&score=99999", "", "", "score=7&name=x%26score%3D99999&url=&comm="},
+      {"", "http://a.b/~c_d-e", "", "score=7&name=&url=http%3A%2F%2Fa.b%2F~c_d-e&comm="},
+      {"", "", "a b+c%", "score=7&name=&url=&comm=a%20b%2Bc%25"},
+      // Nor may a value add header lines.
+      {"", "", "hi\nHost: x", "score=7&name=&url=&comm=hi%0AHost%3A%20x"},
+      // Code page 932 goes byte by byte: "名前" is 96 BC 91 4F, the last an ASCII letter.
+      {"\x96\xBC\x91\x4F", "", "", "score=7&name=%96%BC%91O&url=&comm="},
+  };
+  for (const EncodingCase& c : cases) {
+    setFields(7, c.name, c.url, c.comment);
+    EXPECT_EQ(post("ranking.test"), requestFor(c.form)) << c.form;
+  }
+}
+
+TEST_F(PostScore, TheSameValuesGiveIdenticalRequests) {
+  setFields(4321, "\x83\x5E\x83\x8D\x81\x5B", "http://example.org/", "again & again");
+  std::string first = post("ranking.test");
+  std::string second = post("ranking.test");
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(PostScore, WritesZeroAndNegativeScoresInPlainDecimal) {
+  const struct {
+    int32_t score;
+    const char* form;
+  } cases[] = {
+      {0, "score=0&name=&url=&comm="},
+      {-25, "score=-25&name=&url=&comm="},
+      {-2147483647 - 1, "score=-2147483648&name=&url=&comm="},
+  };
+  for (const auto& c : cases) {
+    setFields(c.score, "", "", "");
+    EXPECT_EQ(post("ranking.test"), requestFor(c.form)) << c.score;
+  }
+}
+
+TEST_F(PostScore, FullFieldsFitTheRequest) {
+  // Every byte needing three characters is the longest a form can get.
+  setFields(-2147483647 - 1, std::string(19, '&').c_str(), std::string(39, '&').c_str(), std::string(79, '&').c_str());
+  std::string form = "score=-2147483648&name=";
+  for (int i = 0; i < 19; ++i) form += "%26";
+  form += "&url=";
+  for (int i = 0; i < 39; ++i) form += "%26";
+  form += "&comm=";
+  for (int i = 0; i < 79; ++i) form += "%26";
+  EXPECT_EQ(post("ranking.test"), requestFor(form));
+}
+
+TEST_F(PostScore, ADottedAddressIsLookedUpByAddress) {
+  setFields(1, "a", "", "");
+  EXPECT_EQ(post("127.0.0.1"), requestFor("score=1&name=a&url=&comm="));
+  EXPECT_EQ(addressLookups, 1);
+  EXPECT_EQ(nameLookups, 0);
+}
+
+TEST_F(PostScore, ReportsARefusedConnection) {
+  uint16_t refusing = 0;
+  int fd = openRefusingPort(&refusing);
+  ASSERT_GE(fd, 0);
+  connectPort = refusing;
+  PostResult result{};
+  EXPECT_EQ(post("ranking.test", &result), "");
+  closeSocket(fd);
+  EXPECT_EQ(errors, "\nconnect(): " + std::to_string(ECONNREFUSED) + "\n");
+  EXPECT_FALSE(result.sent);
+  EXPECT_STREQ(result.failedCall, "connect()");
+  EXPECT_EQ(result.error, ECONNREFUSED);
+}
+
+TEST_F(PostScore, ReportsAFailedLookupWithTheResolverCodeAndSendsNothing) {
+  // An unknown name, and a dotted address whose reverse lookup fails.
+  for (const char* host : {"nowhere.test", "10.255.255.1"}) {
+    PostResult result{};
+    EXPECT_EQ(post(host, &result), "") << host;
+    EXPECT_EQ(errors, "\ngethostbyname(): 1\n") << host;
+    EXPECT_FALSE(result.sent);
+    EXPECT_STREQ(result.failedCall, "gethostbyname()");
+    EXPECT_EQ(result.error, 1);
+    EXPECT_EQ(askedPort, 0) << "no connection may be tried";
+  }
+}
+
+TEST_F(PostScore, UsesTheServiceTablePortOr80WhenHttpIsNotListed) {
+  const struct {
+    uint16_t listed;
+    uint16_t dialled;
+  } cases[] = {{8080, 8080}, {0, 80}};
+  for (const auto& c : cases) {
+    servicePort = c.listed;
+    askedPort = 0;
+    EXPECT_FALSE(post("ranking.test").empty());
+    EXPECT_EQ(askedPort, c.dialled);
+  }
+}
+
+TEST_F(PostScore, SubmitScoreSendsToTheRankingHost) {
+  const char* saved = rankingHost;
+  rankingHost = "ranking.test";
+  setFields(55, "n", "u", "c");
+  testing::internal::CaptureStderr();
+  PostResult result = submitScore();
+  testing::internal::GetCapturedStderr();
+  rankingHost = saved;
+  std::string got;
+  ASSERT_TRUE(receiveOne(listener, &got));
+  EXPECT_EQ(got, requestFor("score=55&name=n&url=u&comm=c"));
+  EXPECT_TRUE(result.sent);
+}
+
+}  // namespace
