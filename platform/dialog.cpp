@@ -276,15 +276,19 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
   dialog.window = SDL_CreateWindow(tmpl.title, x, y, w > 0 ? w : 1, h > 0 ? h : 1, SDL_WINDOW_HIDDEN);
   intptr_t result = -1;
   if (dialog.window) {
+    // The first surface may make SDL recreate the window for a texture
+    // framebuffer, which would lose the hints set below; make it now.
+    SDL_GetWindowSurface(dialog.window);
     dialog.windowId = SDL_GetWindowID(dialog.window);
-    removeCloseBox(dialog.window);
-    if (owner) SDL_SetWindowModalFor(dialog.window, owner);
     pushModalFilter(takeEvent, &dialog);
     if (proc && proc(&dialog, DLG_INITDIALOG, 0, param) != 0 && dialog.focus < 0) tabFocus(&dialog, false);
     SDL_StopTextInput();
     if (dialog.focus >= 0 && itemIsEdit(dialog.items[dialog.focus])) SDL_StartTextInput();
     if (!dialog.ended) {
       SDL_ShowWindow(dialog.window);
+      // SDL writes its own frame hints when it maps the window.
+      removeCloseBox(dialog.window);
+      if (owner) SDL_SetWindowModalFor(dialog.window, owner);
       SDL_RaiseWindow(dialog.window);
     }
     dialog.dirty = true;
