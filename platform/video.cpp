@@ -260,6 +260,8 @@ int videoSurfaceDepth(VideoSurface* surface) { return surface ? surface->depth :
 bool videoReadPixel(VideoSurface* surface, int32_t x, int32_t y, uint8_t* r, uint8_t* g, uint8_t* b) {
   SDL_Surface* s = videoPixels(surface);
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return false;
+  // A run-length coded surface has its plain pixels only while locked.
+  if (SDL_LockSurface(s) != 0) return false;
   const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
   uint32_t value = 0;
   switch (s->format->BytesPerPixel) {
@@ -268,6 +270,7 @@ bool videoReadPixel(VideoSurface* surface, int32_t x, int32_t y, uint8_t* r, uin
     case 3: value = SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16) : (p[2] | p[1] << 8 | p[0] << 16); break;
     default: value = *reinterpret_cast<const uint32_t*>(p); break;
   }
+  SDL_UnlockSurface(s);
   SDL_GetRGB(value, s->format, r, g, b);
   return true;
 }
