@@ -36,7 +36,7 @@ Canvas drawGround() {
   // Ordered dither from mostly light blue at the top to mostly pure blue below.
   const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   for (int y = 0; y < 119; ++y) {
-    float dark = 0.2f + 0.6f * y / 118.0f;
+    float dark = 0.36f + 0.46f * y / 118.0f;
     for (int x = 0; x < 640; ++x)
       putPixel(c, x, y, (bayer[y & 3][x & 3] + 0.5f) / 16 < dark ? Key : GroundBlue);
   }

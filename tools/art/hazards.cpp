@@ -133,10 +133,10 @@ Canvas holeArt() {
   fillPolygon(c, edge, White);
   Canvas inner = makeCanvas(24, 19, Key);
   std::vector<Point> in;
-  for (const Point& p : edge) in.push_back({12 + (p.x - 12) * 0.78f, 9.5f + (p.y - 9.5f) * 0.74f});
+  for (const Point& p : edge) in.push_back({12 + (p.x - 12) * 0.84f, 9.5f + (p.y - 9.5f) * 0.8f});
   fillPolygon(inner, in, CloudShade);
   std::vector<Point> sky;
-  for (const Point& p : in) sky.push_back({12 + (p.x - 12) * 0.84f, 10.3f + (p.y - 9.5f) * 0.8f});
+  for (const Point& p : in) sky.push_back({12 + (p.x - 12) * 0.86f, 10.2f + (p.y - 9.5f) * 0.84f});
   fillPolygon(inner, sky, HoleSky);
   blit(c, inner, 0, 0, 1, Key);
   outline(c, Key, CloudShade);
