@@ -279,6 +279,7 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
     // The first surface may make SDL recreate the window for a texture
     // framebuffer, which would lose the hints set below; make it now.
     SDL_GetWindowSurface(dialog.window);
+    removeCloseBox(dialog.window);
     dialog.windowId = SDL_GetWindowID(dialog.window);
     pushModalFilter(takeEvent, &dialog);
     if (proc && proc(&dialog, DLG_INITDIALOG, 0, param) != 0 && dialog.focus < 0) tabFocus(&dialog, false);
@@ -286,7 +287,7 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
     if (dialog.focus >= 0 && itemIsEdit(dialog.items[dialog.focus])) SDL_StartTextInput();
     if (!dialog.ended) {
       SDL_ShowWindow(dialog.window);
-      // SDL writes its own frame hints when it maps the window.
+      // Again once mapped, for window managers that read the hints late.
       removeCloseBox(dialog.window);
       if (owner) SDL_SetWindowModalFor(dialog.window, owner);
       SDL_RaiseWindow(dialog.window);

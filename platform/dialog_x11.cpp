@@ -5,6 +5,10 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
 #include "platform/dialog_internal.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -35,6 +39,11 @@ bool removeCloseBox(SDL_Window* window) {
                    static_cast<long>(decorBorder | decorTitle), 0, 0};
   changeProperty(display, info.info.x11.window, motif, motif, 32, PropModeReplace,
                  reinterpret_cast<unsigned char*>(hints), 5);
+  // Marked as a dialog, the window gets no minimize or maximize box either.
+  Atom type = internAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  Atom dialogType = internAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  changeProperty(display, info.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
+                 reinterpret_cast<unsigned char*>(&dialogType), 1);
   flush(display);
   return true;
 }
