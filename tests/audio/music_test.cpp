@@ -1,0 +1,235 @@
+// The start sound and the game music as they come out of the mixer, captured
+// with SDL's disk driver and measured in sample frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/music.h"
+#include "capture.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr uint64_t rate = 44100;
+constexpr uint64_t seconds(double s) { return static_cast<uint64_t>(s * rate); }
+// The jingle is 37760 samples at 22050 Hz: 75520 frames once mixed at 44100 Hz.
+constexpr uint64_t wholeJingle = 75520;
+
+class MusicOutput : public testing::Test {
+ protected:
+  void SetUp() override { firstStart = 1; }
+  void TearDown() override {
+    releaseSegments();
+    releaseMusic();
+    clockScriptEnd();
+    unsetenv("SDL_SOUNDFONTS");
+  }
+  // A disk device and both pieces prepared, as at start-up.
+  void startUp(int delayMs) {
+    path = capturePath(".raw");
+    useDiskAudio(path, delayMs);
+    ASSERT_TRUE(initMusic());
+    ASSERT_TRUE(loadMusic());
+    ASSERT_EQ(audioDeviceRate(), static_cast<int>(rate));
+  }
+  std::vector<int16_t> shutDown() {
+    releaseSegments();
+    releaseMusic();
+    return readCapture(path);
+  }
+  std::string path;
+};
+
+// Fraction of sign changes: low for pitched, bass-carried music, about half for noise.
+double zeroCrossingRate(const std::vector<int16_t>& s, size_t from, size_t to) {
+  size_t changes = 0;
+  for (size_t i = from + 1; i < to; ++i) {
+    int a = s[2 * (i - 1)] + s[2 * (i - 1) + 1], b = s[2 * i] + s[2 * i + 1];
+    if ((a < 0) != (b < 0)) ++changes;
+  }
+  return static_cast<double>(changes) / static_cast<double>(to - from);
+}
+
+TEST_F(MusicOutput, StartSoundPlaysFromItsBeginningUntilStopped) {
+  startUp(-1);  // real-time pace, so the wait below is about half a second of sound
+  ASSERT_TRUE(waitForMixedFrames(audioMixedFrames() + 4 * mixBuffer));
+  uint64_t play1 = audioMixedFrames();
+  playSegment(startSegment, &startSegmentState, audioPlayOnBeat);
+  ASSERT_TRUE(waitForMixedFrames(play1 + seconds(0.5)));
+  uint64_t stop1 = audioMixedFrames();
+  audioStopSegment(musicPerformance, startSegment);
+  ASSERT_TRUE(waitForMixedFrames(stop1 + 4 * mixBuffer));
+  uint64_t play2 = audioMixedFrames();
+  playSegment(startSegment, &startSegmentState, audioPlayOnBeat);
+  ASSERT_TRUE(waitForMixedFrames(play2 + seconds(0.3)));
+  audioStopSegment(musicPerformance, startSegment);
+  ASSERT_TRUE(waitForMixedFrames(audioMixedFrames() + 4 * mixBuffer));
+  std::vector<int16_t> out = shutDown();
+  ASSERT_LT(stop1 - play1, wholeJingle - 8 * mixBuffer) << "the test fell too far behind the mixer";
+
+  EXPECT_EQ(peakOf(out, 0, play1), 0);
+  long on1 = firstLoudFrame(out, play1, play2, 0);
+  long off1 = lastLoudFrame(out, play1, play2, 0);
+  ASSERT_GE(on1, 0);
+  // Requests take effect at the next buffer boundary.
+  EXPECT_LE(static_cast<uint64_t>(on1), play1 + mixBuffer + 32);
+  EXPECT_GE(static_cast<uint64_t>(off1 + 1), stop1);
+  EXPECT_LE(static_cast<uint64_t>(off1 + 1), stop1 + mixBuffer);
+  EXPECT_GT(peakOf(out, on1, on1 + seconds(0.3)), 8000);
+  EXPECT_EQ(peakOf(out, off1 + 1, play2), 0);
+
+  // The second play starts over from the jingle's first sample.
+  long on2 = firstLoudFrame(out, play2, frameCount(out), 0);
+  ASSERT_GE(on2, 0);
+  for (uint64_t i = 0; i < seconds(0.25); ++i) {
+    ASSERT_EQ(out[2 * (on1 + i)], out[2 * (on2 + i)]) << "frame " << i;
+  }
+}
+
+TEST_F(MusicOutput, GameStartPlaysMusicThatRendersNotes) {
+  startUp(1);
+  clockScriptBegin(1000);
+  uint64_t begin = audioMixedFrames();
+  startGameMusic();
+  EXPECT_EQ(clockNow(), 1600u);  // the 500 ms jingle wait and the 100 ms after the music starts
+  ASSERT_TRUE(waitForMixedFrames(begin + seconds(4)));
+  std::vector<int16_t> out = shutDown();
+
+  long on = firstLoudFrame(out, begin, frameCount(out), 64);
+  ASSERT_GE(on, 0);
+  EXPECT_LE(static_cast<uint64_t>(on), begin + 2 * mixBuffer);
+  size_t from = on, to = on + seconds(3);
+  EXPECT_GT(rmsOf(out, from, to), 0.02);
+  EXPECT_LT(peakOf(out, from, to), 26000) << "music alone should leave room for the effects";
+  EXPECT_LT(zeroCrossingRate(out, from, to), 0.1);
+  // Notes come and go: short windows differ clearly in level.
+  double quiet = 1, loudest = 0;
+  for (size_t w = from; w + seconds(0.05) <= to; w += seconds(0.05)) {
+    double r = rmsOf(out, w, w + seconds(0.05));
+    quiet = std::min(quiet, r);
+    loudest = std::max(loudest, r);
+  }
+  EXPECT_GT(loudest, 2 * quiet);
+}
+
+TEST_F(MusicOutput, StopGameMusicSilencesTheOutputAtOnce) {
+  startUp(1);
+  clockScriptBegin(0);
+  startGameMusic();
+  uint64_t begin = audioMixedFrames();
+  ASSERT_TRUE(waitForMixedFrames(begin + seconds(2)));
+  uint64_t stop = audioMixedFrames();
+  stopGameMusic();
+  ASSERT_TRUE(waitForMixedFrames(stop + seconds(2)));
+  std::vector<int16_t> out = shutDown();
+
+  EXPECT_GT(rmsOf(out, stop - seconds(1), stop), 0.02);
+  // Every voice is cut at the next buffer; only the reverb's short tail is left.
+  EXPECT_LT(rmsOf(out, stop + mixBuffer + seconds(0.1), stop + mixBuffer + seconds(0.2)), 0.005);
+  EXPECT_LE(peakOf(out, stop + seconds(1), frameCount(out)), 2);
+}
+
+TEST_F(MusicOutput, EveryGameStartsTheMusicFromItsBeginning) {
+  startUp(1);
+  clockScriptBegin(0);
+  uint64_t first = audioMixedFrames();
+  startGameMusic();
+  ASSERT_TRUE(waitForMixedFrames(first + seconds(3)));
+  stopGameMusic();  // back on the title screen
+  ASSERT_TRUE(waitForMixedFrames(audioMixedFrames() + seconds(1.5)));
+  uint64_t second = audioMixedFrames();
+  startGameMusic();
+  ASSERT_TRUE(waitForMixedFrames(second + seconds(3)));
+  std::vector<int16_t> out = shutDown();
+
+  long on1 = firstLoudFrame(out, first, second, 64);
+  long on2 = firstLoudFrame(out, second, frameCount(out), 64);
+  ASSERT_GE(on1, 0);
+  ASSERT_GE(on2, 0);
+  // The synthesizer's first notes of a run come a few milliseconds late.
+  int lag = 0;
+  EXPECT_GT(bestCorrelation(out, on1, on2, seconds(2), 256, &lag), 0.98);
+  EXPECT_LE(std::abs(lag), 128);
+}
+
+TEST_F(MusicOutput, MusicLoopsFromItsBeginningAfterItsLastBar) {
+  startUp(1);
+  clockScriptBegin(0);
+  uint64_t begin = audioMixedFrames();
+  startGameMusic();
+  ASSERT_TRUE(waitForMixedFrames(begin + seconds(156 + 4)));
+  std::vector<int16_t> out = shutDown();
+
+  long on = firstLoudFrame(out, begin, frameCount(out), 64);
+  ASSERT_GE(on, 0);
+  // 52 bars of 4/4 at 80 beats a minute: the loop starts again 156 s in.
+  int lag = 0;
+  double c = bestCorrelation(out, on + seconds(2), on + seconds(156 + 2), seconds(1), 2048, &lag);
+  EXPECT_GT(c, 0.95);
+  EXPECT_LE(std::abs(lag), static_cast<int>(mixBuffer));
+  EXPECT_GT(rmsOf(out, on + seconds(155), on + seconds(157)), 0.02) << "no gap at the loop point";
+}
+
+TEST_F(MusicOutput, OnlyTheFirstGameOfTheRunPlaysTheStartSoundAsSecondary) {
+  startUp(1);
+  clockScriptBegin(0);
+  startGameMusic();
+  EXPECT_EQ(firstStart, 0);
+  EXPECT_EQ(audioSegmentStateFlags(startSegmentState), audioPlayOnBeat | audioPlaySecondary);
+  EXPECT_EQ(audioSegmentStateFlags(musicSegmentState), audioPlayOnBeat);
+  EXPECT_FALSE(audioSegmentPlaying(musicPerformance, startSegment));
+  EXPECT_TRUE(audioSegmentPlaying(musicPerformance, musicSegment));
+  stopGameMusic();
+  EXPECT_FALSE(audioSegmentPlaying(musicPerformance, musicSegment));
+  startGameMusic();
+  EXPECT_EQ(audioSegmentStateFlags(startSegmentState), audioPlayOnBeat);
+  EXPECT_EQ(audioSegmentStateFlags(musicSegmentState), audioPlayOnBeat);
+  EXPECT_TRUE(audioSegmentPlaying(musicPerformance, musicSegment));
+}
+
+struct SoundfontCase {
+  const char* name;
+  const char* contents;  // null: the file does not exist
+};
+
+class BadSoundfont : public MusicOutput, public testing::WithParamInterface<SoundfontCase> {};
+
+TEST_P(BadSoundfont, LeavesTheStartSoundAndSilencesTheMusic) {
+  std::string font = capturePath(".sf2");
+  std::remove(font.c_str());
+  if (GetParam().contents) {
+    FILE* f = std::fopen(font.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(GetParam().contents, f);
+    std::fclose(f);
+  }
+  setenv("SDL_SOUNDFONTS", font.c_str(), 1);
+  path = capturePath(".raw");
+  useDiskAudio(path, 1);
+  ASSERT_TRUE(initMusic());
+  EXPECT_FALSE(loadMusic());
+  ASSERT_NE(startSegment, nullptr);
+  ASSERT_NE(musicSegment, nullptr);
+
+  uint64_t jingle = audioMixedFrames();
+  playSegment(startSegment, &startSegmentState, audioPlayOnBeat);
+  ASSERT_TRUE(waitForMixedFrames(jingle + seconds(0.4)));
+  clockScriptBegin(0);
+  startGameMusic();
+  uint64_t game = audioMixedFrames();
+  ASSERT_TRUE(waitForMixedFrames(game + seconds(1)));
+  std::vector<int16_t> out = shutDown();
+
+  EXPECT_GT(peakOf(out, jingle, jingle + seconds(0.4)), 8000);
+  EXPECT_EQ(peakOf(out, game + 2 * mixBuffer, frameCount(out)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSoundfont,
+                         testing::Values(SoundfontCase{"Missing", nullptr},
+                                         SoundfontCase{"NotASoundfont", "RIFF....sfbk but nothing else"}),
+                         [](const testing::TestParamInfo<SoundfontCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
