@@ -25,7 +25,7 @@ constexpr float headR = 5.2f, torsoR = 2.7f, torsoFrontR = 3.1f, limbR = 1.25f, 
 
 const Pose standSide = {{0.6f, -10.6f}, {0.2f, -5.4f}, {0, 0},
                         {{-0.3f, -4.8f}, {-1.0f, -2.2f}, {-1.0f, 0.4f}},
-                        {{0.6f, -4.8f}, {1.3f, -2.2f}, {1.7f, 0.4f}},
+                        {{0.6f, -4.8f}, {1.8f, -2.4f}, {3.0f, -0.6f}},
                         {{-0.9f, 0.5f}, {-1.1f, 3.4f}, {-1.2f, 6.2f}},
                         {{0.9f, 0.5f}, {1.1f, 3.4f}, {1.2f, 6.2f}}};
 const Pose crouchSide = {{2.6f, -6.6f}, {1.2f, -1.8f}, {-0.4f, 2.8f},
@@ -33,37 +33,37 @@ const Pose crouchSide = {{2.6f, -6.6f}, {1.2f, -1.8f}, {-0.4f, 2.8f},
                          {{1.0f, -1.4f}, {-0.8f, 1.0f}, {-3.0f, 2.0f}},
                          {{-0.8f, 3.3f}, {2.0f, 3.8f}, {0.2f, 6.4f}},
                          {{0.2f, 3.3f}, {3.4f, 3.6f}, {2.0f, 6.4f}}};
-const Pose flySide = {{0.8f, -11.2f}, {0.3f, -6.0f}, {0, -0.8f},
-                      {{-0.2f, -5.4f}, {-1.4f, -8.8f}, {-1.6f, -12.2f}},
-                      {{0.8f, -5.4f}, {2.2f, -8.8f}, {3.0f, -12.0f}},
-                      {{-0.8f, -0.3f}, {-1.2f, 2.8f}, {-2.8f, 5.0f}},
-                      {{0.8f, -0.3f}, {3.4f, 1.0f}, {2.6f, 4.0f}}};
+const Pose flySide = {{0.8f, -11.0f}, {0.3f, -5.8f}, {0, -0.6f},
+                      {{-0.2f, -5.2f}, {-1.4f, -9.6f}, {-0.8f, -14.4f}},
+                      {{0.8f, -5.2f}, {2.6f, -9.4f}, {3.6f, -14.0f}},
+                      {{-0.8f, -0.1f}, {-1.4f, 2.8f}, {-3.0f, 4.6f}},
+                      {{0.8f, -0.1f}, {3.4f, 1.2f}, {2.6f, 3.6f}}};
 const Pose standFront = {{0, -10.6f}, {0, -5.4f}, {0, 0},
-                         {{-2.6f, -4.8f}, {-3.4f, -2.2f}, {-3.7f, 0.4f}},
-                         {{2.6f, -4.8f}, {3.4f, -2.2f}, {3.7f, 0.4f}},
+                         {{-2.9f, -4.8f}, {-3.9f, -2.4f}, {-4.4f, 0.2f}},
+                         {{2.9f, -4.8f}, {3.9f, -2.4f}, {4.4f, 0.2f}},
                          {{-1.3f, 0.5f}, {-1.4f, 3.4f}, {-1.4f, 6.2f}},
                          {{1.3f, 0.5f}, {1.4f, 3.4f}, {1.4f, 6.2f}}};
 const Pose crouchFront = {{0, -6.8f}, {0, -1.8f}, {0, 2.8f},
-                          {{-2.6f, -1.4f}, {-4.4f, 0.6f}, {-4.6f, 3.2f}},
-                          {{2.6f, -1.4f}, {4.4f, 0.6f}, {4.6f, 3.2f}},
+                          {{-2.9f, -1.4f}, {-4.8f, 0.4f}, {-5.2f, 3.0f}},
+                          {{2.9f, -1.4f}, {4.8f, 0.4f}, {5.2f, 3.0f}},
                           {{-1.3f, 3.3f}, {-3.4f, 4.6f}, {-1.8f, 6.4f}},
                           {{1.3f, 3.3f}, {3.4f, 4.6f}, {1.8f, 6.4f}}};
-const Pose flyFront = {{0, -11.2f}, {0, -6.0f}, {0, -0.8f},
-                       {{-2.6f, -5.4f}, {-4.6f, -8.4f}, {-5.2f, -11.8f}},
-                       {{2.6f, -5.4f}, {4.6f, -8.4f}, {5.2f, -11.8f}},
-                       {{-1.3f, -0.3f}, {-2.8f, 2.2f}, {-2.0f, 4.8f}},
-                       {{1.3f, -0.3f}, {2.4f, 2.8f}, {3.2f, 5.2f}}};
+const Pose flyFront = {{0, -10.8f}, {0, -5.6f}, {0, -0.4f},
+                       {{-2.9f, -5.0f}, {-5.0f, -8.6f}, {-6.0f, -13.6f}},
+                       {{2.9f, -5.0f}, {5.0f, -8.6f}, {6.0f, -13.6f}},
+                       {{-1.3f, 0.1f}, {-2.8f, 2.2f}, {-2.2f, 4.2f}},
+                       {{1.3f, 0.1f}, {2.6f, 2.6f}, {3.0f, 4.8f}}};
 // Flat on his back, arms flung over his head: the game-over fall.
 const Pose fallA = {{0, -10.6f}, {0, -5.4f}, {0, 0},
-                    {{-2.6f, -4.8f}, {-4.2f, -8.4f}, {-3.6f, -12.4f}},
-                    {{2.6f, -4.8f}, {4.0f, -7.6f}, {4.4f, -11.0f}},
-                    {{-1.3f, 0.5f}, {-2.6f, 3.2f}, {-2.0f, 6.2f}},
-                    {{1.3f, 0.5f}, {2.2f, 3.6f}, {3.0f, 6.2f}}};
+                    {{-2.6f, -4.8f}, {-4.4f, -8.0f}, {-4.4f, -14.4f}},
+                    {{2.6f, -4.8f}, {4.4f, -7.6f}, {4.0f, -13.6f}},
+                    {{-1.3f, 0.5f}, {-3.0f, 3.2f}, {-3.6f, 6.2f}},
+                    {{1.3f, 0.5f}, {2.2f, 3.6f}, {2.2f, 6.6f}}};
 const Pose fallB = {{0, -10.6f}, {0, -5.4f}, {0, 0},
-                    {{-2.6f, -4.8f}, {-4.2f, -7.6f}, {-4.6f, -11.0f}},
-                    {{2.6f, -4.8f}, {4.2f, -8.4f}, {3.4f, -12.4f}},
-                    {{-1.3f, 0.5f}, {-2.2f, 3.6f}, {-3.2f, 6.2f}},
-                    {{1.3f, 0.5f}, {2.6f, 3.2f}, {2.0f, 6.2f}}};
+                    {{-2.6f, -4.8f}, {-4.6f, -7.2f}, {-4.8f, -12.8f}},
+                    {{2.6f, -4.8f}, {4.2f, -8.6f}, {3.6f, -15.0f}},
+                    {{-1.3f, 0.5f}, {-2.0f, 3.8f}, {-2.0f, 6.8f}},
+                    {{1.3f, 0.5f}, {3.8f, 2.2f}, {3.4f, 5.4f}}};
 const Pose tuck = {{1.8f, -8.4f}, {0.8f, -3.6f}, {-0.4f, 0.8f},
                    {{0.0f, -3.2f}, {2.6f, -1.6f}, {4.0f, 0.6f}},
                    {{0.8f, -3.2f}, {3.4f, -1.8f}, {4.6f, 1.0f}},
@@ -149,16 +149,18 @@ struct Drawer {
       ellipse(plus(h, -5.2f, 0.8f), 0.9f, 1.0f, SkinShade);
       ellipse(plus(h, 5.2f, 0.8f), 0.9f, 1.0f, SkinShade);
     }
+    Point nose = plus(h, headR - 0.2f, 1.0f);
+    if (view == View::Side) ellipse(nose, 1.8f, 1.6f, Ink);
     ellipse(h, headR + 1, headR + 1, Ink);
     ellipse(h, headR, headR, Skin);
+    if (view == View::Side) ellipse(nose, 0.9f, 0.7f, Skin);
     switch (view) {
       case View::Side:
         within(plus(h, -1.2f, -1.8f), 5.6f, 4.4f, Hair);
         within(plus(h, 1.8f, 1.6f), 4.4f, 4.2f, Skin);
         within(plus(h, 3.4f, -2.6f), 1.6f, 1.0f, Hair);  // fringe
         within(plus(h, -2.8f, -3.4f), 2.0f, 0.8f, HairLight);
-        ellipse(plus(h, -0.6f, 1.0f), 1.1f, 1.3f, Ink);  // ear
-        ellipse(plus(h, -0.6f, 1.0f), 0.6f, 0.7f, SkinShade);
+        within(plus(h, -1.2f, 1.4f), 0.8f, 1.0f, SkinShade);  // ear
         break;
       case View::Front:
         within(plus(h, 0, -2.2f), 6.0f, 4.0f, Hair);
@@ -176,7 +178,7 @@ struct Drawer {
     }
     if (view == View::Back) return;
 
-    float ex = view == View::Side ? 3.0f : 2.1f;
+    float ex = view == View::Side ? 2.4f : 2.1f;
     Point eyes[2] = {plus(h, ex, 0.2f), plus(h, -ex, 0.2f)};
     int eyeCount = view == View::Side ? 1 : 2;
     for (int i = 0; i < eyeCount; ++i) {
@@ -194,11 +196,11 @@ struct Drawer {
         if (face == Face::Scared) dot(plus(e, 1.0f, -0.3f), Ink);
       }
     }
-    float cheekX = view == View::Side ? 3.2f : 3.3f;
-    dot(plus(h, cheekX, 2.4f), Cheek);
+    float cheekX = view == View::Side ? 1.6f : 3.3f;
+    dot(plus(h, cheekX, 2.2f), Cheek);
     if (view == View::Front) dot(plus(h, -cheekX, 2.4f), Cheek);
 
-    Point mouth = view == View::Side ? plus(h, 4.0f, 3.0f) : plus(h, 0, 3.0f);
+    Point mouth = view == View::Side ? plus(h, 3.4f, 3.0f) : plus(h, 0, 3.0f);
     if (face == Face::Calm) {
       dot(mouth, Ink);
       if (view == View::Front) {
