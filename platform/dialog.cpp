@@ -396,3 +396,18 @@ const char* dialogItemComposition(DialogWindow* dialog, int id) {
   DialogItem* item = findItem(dialog, id);
   return item ? item->composition.c_str() : nullptr;
 }
+
+int dialogItemScroll(DialogWindow* dialog, int id) {
+  DialogItem* item = findItem(dialog, id);
+  return item ? item->scroll : -1;
+}
+
+bool dialogItemRect(DialogWindow* dialog, int id, int* x, int* y, int* width, int* height) {
+  DialogItem* item = findItem(dialog, id);
+  if (!item) return false;
+  if (x) *x = item->box.x;
+  if (y) *y = item->box.y;
+  if (width) *width = item->box.w;
+  if (height) *height = item->box.h;
+  return true;
+}

@@ -58,3 +58,7 @@ void dialogSetIdleHook(DialogIdleHook hook, void* context);
 const char* dialogItemTextUtf8(DialogWindow* dialog, int id);
 int dialogItemCaret(DialogWindow* dialog, int id);
 const char* dialogItemComposition(DialogWindow* dialog, int id);
+// Pixels of an edit's text scrolled out on the left; -1 when no such control.
+int dialogItemScroll(DialogWindow* dialog, int id);
+// A control's rectangle in the dialog's client pixels; false when no such control.
+bool dialogItemRect(DialogWindow* dialog, int id, int* x, int* y, int* width, int* height);

@@ -15,32 +15,37 @@ bool ready(iconv_t* cd, const char* to, const char* from) {
   return *cd != reinterpret_cast<iconv_t>(-1);
 }
 
-// Length of the UTF-8 sequence led by c; 0 for a byte that cannot lead one.
-size_t utf8Length(unsigned char c) {
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return 2;
-  if (c >= 0xE0 && c <= 0xEF) return 3;
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  return 0;
+// Length of the whole UTF-8 character at p; 0 when the bytes there do not
+// make one (that byte alone is then dropped).
+size_t utf8Length(const unsigned char* p, size_t left) {
+  unsigned char c = p[0];
+  size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+  if (n == 0 || n > left) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  return n;
 }
 
-// Length of the code page 932 character led by c; 0 for a byte that cannot lead one.
-size_t cp932Length(unsigned char c) {
+// Length of the whole code page 932 character at p; 0 when the bytes there do not make one.
+size_t cp932Length(const unsigned char* p, size_t left) {
+  unsigned char c = p[0];
   if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) return 1;
-  if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) return 2;
-  return 0;
+  if (!((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) || left < 2) return 0;
+  unsigned char t = p[1];
+  return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC) ? 2 : 0;
 }
 
 // Converts character by character so that one bad character costs only itself
 // and the output is cut on a character boundary.
-size_t convert(iconv_t cd, size_t (*charLength)(unsigned char), const char* src, char* dst, size_t dstSize) {
+size_t convert(iconv_t cd, size_t (*charLength)(const unsigned char*, size_t), const char* src, char* dst,
+               size_t dstSize) {
   if (!dst || dstSize == 0) return 0;
   size_t written = 0;
   if (src) {
     size_t left = std::strlen(src);
     while (left > 0) {
-      size_t n = charLength(static_cast<unsigned char>(*src));
-      if (n == 0 || n > left) {
+      size_t n = charLength(reinterpret_cast<const unsigned char*>(src), left);
+      if (n == 0) {
         ++src;
         --left;
         continue;

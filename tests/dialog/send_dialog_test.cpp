@@ -1,0 +1,274 @@
+// The "Send Score" dialog, driven through injected events, with the ranking
+// server on loopback and message boxes scripted.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <string>
+
+#include "dialog_script.h"
+#include "frontend/send_dialog.h"
+#include "loopback.h"
+#include "platform/events.h"
+#include "platform/msgbox.h"
+#include "ranking/ranking.h"
+#include "shell/app.h"
+
+namespace {
+
+constexpr int idCansel = 1, idSend = 2, idComment = 1000, idName = 1001, idScore = 1003, idAddress = 1004;
+
+std::string itemText(DialogWindow* d, int id) {
+  const char* t = dialogItemTextUtf8(d, id);
+  return t ? t : "(none)";
+}
+
+class SendDialog : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_Quit(); }
+
+  void SetUp() override {
+    listener = openListener(&port);
+    ASSERT_GE(listener, 0);
+    useTestResolver();
+    useTestPorts();
+    servicePort = 80;
+    connectPort = port;
+    savedHost = rankingHost;
+    rankingHost = "ranking.test";
+    messageBoxScriptBegin();
+    clearMessages();
+    runBest = 0;
+    bestScore = 0;
+    setFields("", "http://", "");
+  }
+  void TearDown() override {
+    stopScripting();
+    messageBoxScriptEnd();
+    rankingHost = savedHost;
+    useSystemNet();
+    closeSocket(listener);
+    clearMessages();
+  }
+
+  static void setFields(const char* name, const char* url, const char* comment) {
+    std::snprintf(playerName, sizeof playerName, "%s", name);
+    std::snprintf(homePageUrl, sizeof homePageUrl, "%s", url);
+    std::snprintf(playerComment, sizeof playerComment, "%s", comment);
+  }
+
+  // Runs the dialog as the title screen does, with these steps.
+  void run(std::vector<DialogStep> steps) {
+    scriptDialog(std::move(steps));
+    testing::internal::CaptureStderr();
+    runSendScoreDialog();
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(scriptGaveUp()) << "the dialog did not close";
+    EXPECT_TRUE(scriptCompleted()) << "the dialog closed early";
+  }
+
+  // The form text the server got, or "" when nothing was sent.
+  std::string sentForm() {
+    std::string got;
+    if (!connectionWaiting(listener) || !receiveOne(listener, &got)) return "";
+    size_t body = got.find("\n\n");
+    return body == std::string::npos ? got : got.substr(body + 2, got.size() - body - 3);
+  }
+
+  int listener = -1;
+  uint16_t port = 0;
+  const char* savedHost = nullptr;
+  std::string errors;
+};
+
+TEST_F(SendDialog, OpenedBeforeAnyGameShowsZeroAndSendsIt) {
+  run({[](DialogWindow* d) {
+    EXPECT_EQ(itemText(d, idScore), "0");
+    EXPECT_EQ(itemText(d, idName), "");
+    EXPECT_EQ(itemText(d, idAddress), "http://");
+    EXPECT_EQ(itemText(d, idComment), "");
+    EXPECT_EQ(dialogFocusItem(d), dialogNoItem);
+    EXPECT_STREQ(SDL_GetWindowTitle(dialogSdlWindow(d)), "Send Score");
+    pushKey(d, SDLK_ESCAPE);
+  }});
+  EXPECT_EQ(sentForm(), "score=0&name=&url=http%3A%2F%2F&comm=");
+  EXPECT_EQ(messageBoxScriptShown(), 1);
+  EXPECT_EQ(std::string(messageBoxScriptText()), std::string("Send to\n\n") + rankingPageUrl);
+  EXPECT_STREQ(messageBoxScriptCaption(), "");
+}
+
+TEST_F(SendDialog, ShowsTheRunsBestNotTheAllTimeBest) {
+  runBest = 120;
+  bestScore = 9999;
+  run({[](DialogWindow* d) {
+    EXPECT_EQ(itemText(d, idScore), "120");
+    pushClick(d, idCansel);
+  }});
+}
+
+TEST_F(SendDialog, ReopenedAfterSendShowsNameAndAddressButNoComment) {
+  runBest = 77;
+  run({
+      [](DialogWindow* d) { pushTabs(d, 4); },  // CANSEL, SEND, comment, name
+      [](DialogWindow* d) {
+        EXPECT_EQ(dialogFocusItem(d), idName);
+        pushText(d, "Taro");
+        pushTabs(d, 2);  // score, address
+      },
+      [](DialogWindow* d) { pushText(d, "example.jp"); },
+      [](DialogWindow* d) { pushTabs(d, 3); },  // CANSEL, SEND, comment
+      [](DialogWindow* d) { pushText(d, "hi"); },
+      [](DialogWindow* d) { pushClick(d, idSend); },
+  });
+  EXPECT_STREQ(playerName, "Taro");
+  EXPECT_STREQ(homePageUrl, "http://example.jp");
+  EXPECT_STREQ(playerComment, "hi");
+  EXPECT_EQ(sentForm(), "score=77&name=Taro&url=http%3A%2F%2Fexample.jp&comm=hi");
+
+  run({[](DialogWindow* d) {
+    EXPECT_EQ(itemText(d, idName), "Taro");
+    EXPECT_EQ(itemText(d, idAddress), "http://example.jp");
+    EXPECT_EQ(itemText(d, idComment), "");
+    pushKey(d, SDLK_ESCAPE);
+  }});
+  EXPECT_EQ(sentForm(), "score=77&name=Taro&url=http%3A%2F%2Fexample.jp&comm=");
+}
+
+TEST_F(SendDialog, CanselAndEnterCloseKeepingNothing) {
+  const struct {
+    const char* how;
+    DialogStep close;
+  } closers[] = {
+      {"Enter in the name field", [](DialogWindow* d) { pushKey(d, SDLK_RETURN); }},
+      {"keypad Enter", [](DialogWindow* d) { pushKey(d, SDLK_KP_ENTER); }},
+      {"click on CANSEL", [](DialogWindow* d) { pushClick(d, idCansel); }},
+      {"Enter on CANSEL", [](DialogWindow* d) { pushTabs(d, 3, true); pushKey(d, SDLK_RETURN); }},
+      {"Space on CANSEL", [](DialogWindow* d) { pushTabs(d, 3, true); pushKey(d, SDLK_SPACE); }},
+  };
+  for (const auto& c : closers) {
+    setFields("Old", "http://old", "");
+    run({
+        [](DialogWindow* d) { pushTabs(d, 4); },
+        [](DialogWindow* d) { pushText(d, "New"); },
+        c.close,
+    });
+    EXPECT_STREQ(playerName, "Old") << c.how;
+    EXPECT_STREQ(homePageUrl, "http://old") << c.how;
+    EXPECT_EQ(messageBoxScriptShown(), 0) << c.how;
+    EXPECT_EQ(sentForm(), "") << c.how;
+  }
+}
+
+TEST_F(SendDialog, EscapeAndTheSendButtonSend) {
+  const struct {
+    const char* how;
+    DialogStep send;
+  } senders[] = {
+      {"Escape", [](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); }},
+      {"click on SEND", [](DialogWindow* d) { pushClick(d, idSend); }},
+      {"Enter on SEND", [](DialogWindow* d) { pushTabs(d, 2); pushKey(d, SDLK_RETURN); }},
+      {"Space on SEND", [](DialogWindow* d) { pushTabs(d, 2); pushKey(d, SDLK_SPACE); }},
+  };
+  int shown = 0;
+  for (const auto& s : senders) {
+    run({s.send});
+    EXPECT_EQ(messageBoxScriptShown(), ++shown) << s.how;
+    EXPECT_EQ(sentForm(), "score=0&name=&url=http%3A%2F%2F&comm=") << s.how;
+  }
+}
+
+TEST_F(SendDialog, TabMovesInTemplateOrderFromTheDialogItself) {
+  const struct {
+    int tabs;
+    bool backwards;
+    int focus;
+  } cases[] = {
+      {1, false, idCansel}, {2, false, idSend}, {3, false, idComment}, {4, false, idName},
+      {5, false, idScore},  {6, false, idAddress}, {7, false, idCansel}, {1, true, idAddress},
+      {2, true, idScore},   {6, true, idCansel},
+  };
+  for (const auto& c : cases) {
+    run({
+        [&c](DialogWindow* d) { pushTabs(d, c.tabs, c.backwards); },
+        [&c](DialogWindow* d) {
+          EXPECT_EQ(dialogFocusItem(d), c.focus) << c.tabs << (c.backwards ? " back" : "");
+          endDialog(d, 0);
+        },
+    });
+  }
+}
+
+TEST_F(SendDialog, TakesAtMostCapacityLessOneBytesWithoutSplittingACharacter) {
+  // Each text ends in a 2-byte character that straddles or just fits the limit.
+  const std::string name18 = std::string(18, 'a') + "名", name17 = std::string(17, 'a') + "名";
+  const std::string url31 = std::string(31, 'u') + "名", url30 = std::string(30, 'u') + "名";
+  const std::string comm78 = std::string(78, 'c') + "名", comm77 = std::string(77, 'c') + "名";
+  const struct {
+    std::string name, url, comment;
+    std::string wantName, wantUrl, wantComment;
+  } cases[] = {
+      {name18, url31, comm78, std::string(18, 'a'), "http://" + std::string(31, 'u'), std::string(78, 'c')},
+      {name17, url30, comm77, std::string(17, 'a') + "\x96\xBC", "http://" + std::string(30, 'u') + "\x96\xBC",
+       std::string(77, 'c') + "\x96\xBC"},
+  };
+  for (const auto& c : cases) {
+    setFields("", "http://", "");
+    run({
+        [](DialogWindow* d) { pushTabs(d, 3); },
+        [&c](DialogWindow* d) { pushText(d, c.comment); pushTabs(d, 1); },
+        [&c](DialogWindow* d) { pushText(d, c.name); pushTabs(d, 2); },
+        [&c](DialogWindow* d) { pushText(d, c.url); },
+        [](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); },
+    });
+    EXPECT_EQ(std::string(playerName), c.wantName);
+    EXPECT_EQ(std::string(homePageUrl), c.wantUrl);
+    EXPECT_EQ(std::string(playerComment), c.wantComment);
+  }
+}
+
+TEST_F(SendDialog, DropsTypedCharactersThatCodePage932CannotHold) {
+  run({
+      [](DialogWindow* d) { pushTabs(d, 4); },
+      [](DialogWindow* d) { pushText(d, "a😀b€名"); },
+      [](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); },
+  });
+  EXPECT_STREQ(playerName, "ab\x96\xBC");
+}
+
+TEST_F(SendDialog, ReportsAFailedPostInsteadOfSendTo) {
+  uint16_t refusing = 0;
+  int fd = openRefusingPort(&refusing);
+  ASSERT_GE(fd, 0);
+  connectPort = refusing;
+  run({[](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); }});
+  closeSocket(fd);
+  std::string code = std::to_string(ECONNREFUSED);
+  EXPECT_EQ(errors, "\nconnect(): " + code + "\n");
+  EXPECT_EQ(messageBoxScriptShown(), 1);
+  EXPECT_EQ(std::string(messageBoxScriptText()), "The score could not be sent.\n\nconnect(): " + code);
+  EXPECT_STREQ(messageBoxScriptCaption(), "");
+}
+
+TEST_F(SendDialog, IgnoresACloseRequest) {
+  run({
+      [](DialogWindow* d) { pushCloseRequest(d); },
+      [](DialogWindow*) {},
+      [](DialogWindow*) {},
+      [](DialogWindow* d) { pushKey(d, SDLK_RETURN); },
+  });
+  EXPECT_GE(scriptPasses(), 4);
+}
+
+TEST_F(SendDialog, AQuitEndsTheDialogAndIsPostedAgain) {
+  run({[](DialogWindow*) { postQuitMessage(3); }});
+  EXPECT_EQ(messageBoxScriptShown(), 0);
+  EXPECT_EQ(sentForm(), "");
+  Message m{};
+  ASSERT_TRUE(peekMessage(&m));
+  EXPECT_EQ(m.type, MSG_QUIT);
+  EXPECT_EQ(m.wParam, 3);
+}
+
+}  // namespace
