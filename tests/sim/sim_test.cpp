@@ -100,11 +100,16 @@ TEST(Sim, SeedIsTakenModuloTwoToTheThirtyTwo) {
 }
 
 TEST(Sim, StartScoreIsSetAfterTheReset) {
-  const SimRun run = runSim({"--score", "-7", "--seed", "3"}, "0 0 0\n");
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<std::string> lines = splitLines(run.out);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(splitFields(lines[1])[column("score")], "-6");
+  // The highest score wraps rather than overflowing.
+  const std::pair<const char*, const char*> cases[] = {
+      {"-7", "-6"}, {"4000", "4001"}, {"2147483647", "-2147483648"}};
+  for (const auto& [start, first] : cases) {
+    const SimRun run = runSim({"--score", start, "--seed", "3"}, "0 0 0\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = splitLines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(splitFields(lines[1])[column("score")], first);
+  }
 }
 
 TEST(Sim, MalformedLineStopsAfterTheLastGoodLineNamingItsNumber) {

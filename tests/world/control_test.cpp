@@ -376,3 +376,23 @@ TEST_F(ControlTest, PressSinceThePreviousQueryCountsAsHeld) {
   groundedTick(0, 0, false);  // the latch was used up
   EXPECT_EQ(power, 0);
 }
+
+TEST_F(ControlTest, FarCursorSharesFollowTheExactMixOfPrecisions) {
+  // Far enough that storing dx and dy as floats rounds them: the shares then
+  // depend on squaring the unrounded dy by the stored one, in double precision.
+  struct Case {
+    int32_t relX, relY;
+    float cosShare, sinShare;
+  };
+  const Case cases[] = {{30000113, 16777332, 0.872788429f, 0.488098621f},
+                        {7777887, 100000001, 0.077543661f, 0.996988893f},
+                        {1000113, 33554548, 0.0297891833f, 0.999556184f}};
+  for (const Case& c : cases) {
+    resetWorld();
+    clearSky();
+    for (int i = 0; i < 3; ++i) groundedTick(c.relX, c.relY, true);
+    groundedTick(c.relX, c.relY, false);
+    EXPECT_EQ(aimCos, c.cosShare) << c.relX << ", " << c.relY;
+    EXPECT_EQ(aimSin, c.sinShare) << c.relX << ", " << c.relY;
+  }
+}
