@@ -46,13 +46,13 @@ struct EffectCase {
   bool audible;
 };
 
+std::ostream& operator<<(std::ostream& o, const EffectCase& c) { return o << c.name; }
+
 class EffectFile : public InFolder, public testing::WithParamInterface<EffectCase> {};
 
 TEST_P(EffectFile, PlaysOnlyAReadableWave) {
   const EffectCase& c = GetParam();
-  const char* build = std::getenv("NUBILO_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  if (c.source) fs::copy_file(fs::path(build) / "sounds" / c.source, c.file);
+  if (c.source) fs::copy_file(fs::path(NUBILO_SOUNDS_DIR) / c.source, c.file);
   if (c.junk) {
     FILE* f = std::fopen(c.file, "wb");
     ASSERT_NE(f, nullptr);
@@ -87,9 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EffectFile,
                          [](const testing::TestParamInfo<EffectCase>& i) { return std::string(i.param.name); });
 
 TEST_F(InFolder, EffectsAreSilentBeforeTheDeviceIsOpenAndAfterShutdown) {
-  const char* build = std::getenv("NUBILO_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  fs::copy_file(fs::path(build) / "sounds" / "j.wav", "j.wav");
+  fs::copy_file(fs::path(NUBILO_SOUNDS_DIR) / "j.wav", "j.wav");
   playEffect("j.wav");  // no device yet: nothing, and nothing remembered
   std::string out = capturePath(".raw");
   useDiskAudio(out, 1);

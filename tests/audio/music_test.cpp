@@ -195,6 +195,8 @@ struct SoundfontCase {
   const char* contents;  // null: the file does not exist
 };
 
+std::ostream& operator<<(std::ostream& o, const SoundfontCase& c) { return o << c.name; }
+
 class BadSoundfont : public MusicOutput, public testing::WithParamInterface<SoundfontCase> {};
 
 TEST_P(BadSoundfont, LeavesTheStartSoundAndSilencesTheMusic) {

@@ -248,13 +248,13 @@ struct EffectCase {
   bool rising;
 };
 
+std::ostream& operator<<(std::ostream& o, const EffectCase& c) { return o << c.file; }
+
 class DefaultEffect : public testing::TestWithParam<EffectCase> {};
 
 TEST_P(DefaultEffect, IsAShortMonoWaveOfItsOwnCharacter) {
   const EffectCase& c = GetParam();
-  const char* build = std::getenv("NUBILO_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  std::string path = std::string(build) + "/sounds/" + c.file;
+  std::string path = std::string(NUBILO_SOUNDS_DIR) + "/" + c.file;
   SDL_AudioSpec spec;
   Uint8* buf = nullptr;
   Uint32 len = 0;
