@@ -234,6 +234,15 @@ bool buildItems(DialogWindow* dialog, const DialogTemplate& tmpl) {
   return true;
 }
 
+void makeSoftwareSurface(SDL_Window* window) {
+  const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  std::string saved = hint ? hint : "";
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_GetWindowSurface(window);
+  if (hint) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, saved.c_str());
+  else SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+}
+
 void closeDialogWindow(DialogWindow* dialog) {
   SDL_StopTextInput();
   if (dialog->window) SDL_DestroyWindow(dialog->window);
@@ -276,9 +285,9 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
   dialog.window = SDL_CreateWindow(tmpl.title, x, y, w > 0 ? w : 1, h > 0 ? h : 1, SDL_WINDOW_HIDDEN);
   intptr_t result = -1;
   if (dialog.window) {
-    // The first surface may make SDL recreate the window for a texture
-    // framebuffer, which would lose the hints set below; make it now.
-    SDL_GetWindowSurface(dialog.window);
+    // A plain framebuffer: a dialog needs no GL renderer behind its surface,
+    // and making one would recreate the window and lose the hints set below.
+    makeSoftwareSurface(dialog.window);
     removeCloseBox(dialog.window);
     dialog.windowId = SDL_GetWindowID(dialog.window);
     pushModalFilter(takeEvent, &dialog);
