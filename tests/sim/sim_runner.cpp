@@ -30,10 +30,7 @@ std::string scratchDir(void) {
   return dir.path;
 }
 
-static std::string simPath(void) {
-  const char* build = std::getenv("NUBILO_BUILD_DIR");
-  return std::string(build ? build : ".") + "/tools/sim/nubilo-sim";
-}
+static std::string simPath(void) { return NUBILO_SIM_PATH; }
 
 static std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
