@@ -513,7 +513,10 @@ void audioReleaseSegment(AudioSegment* segment) {
 }
 
 AudioSegmentState* audioPlaySegment(AudioPerformance* performance, AudioSegment* segment, uint32_t flags) {
-  if (!performance || !performance->hooked || !segment || segment->downloadedTo != performance) return nullptr;
+  if (!performance || !performance->hooked || !segment) return nullptr;
+  // A wave needs nothing but converting, so one that start-up did not get to still plays.
+  if (!segment->midi && !segment->downloadedTo) audioSegmentDownload(segment, performance);
+  if (segment->downloadedTo != performance) return nullptr;
   Voice& v = segment->midi ? performance->music : performance->wave;
   v.segment.store(segment);
   v.wanted.store(true);

@@ -62,7 +62,8 @@ void audioReleaseSegment(AudioSegment* segment);
 
 // Starts a downloaded segment from its beginning at the next mix buffer, on its
 // voice (waves on the reserved channel, MIDI on the music voice), replacing what
-// that voice played. Null when it cannot play.
+// that voice played. A wave not yet downloaded is downloaded here. Null when it
+// cannot play.
 AudioSegmentState* audioPlaySegment(AudioPerformance* performance, AudioSegment* segment, uint32_t flags);
 uint32_t audioSegmentStateFlags(const AudioSegmentState* state);
 void audioReleaseSegmentState(AudioSegmentState* state);

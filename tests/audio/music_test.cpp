@@ -132,7 +132,30 @@ TEST_F(MusicOutput, StopGameMusicSilencesTheOutputAtOnce) {
   EXPECT_LE(peakOf(out, stop + seconds(1), frameCount(out)), 2);
 }
 
-TEST_F(MusicOutput, EveryGameStartsTheMusicFromItsBeginning) {
+// With a scripted clock the jingle's half second passes at once, yet a mix
+// buffer may still catch a sliver of it; tests that line up the music's first
+// sound set the jingle aside.
+class MusicOnly : public MusicOutput {
+ protected:
+  void startUp(int delayMs) {
+    MusicOutput::startUp(delayMs);
+    jingle = startSegment;
+    startSegment = nullptr;
+  }
+  std::vector<int16_t> shutDown() {
+    startSegment = jingle;
+    jingle = nullptr;
+    return MusicOutput::shutDown();
+  }
+  void TearDown() override {
+    if (jingle) startSegment = jingle;
+    jingle = nullptr;
+    MusicOutput::TearDown();
+  }
+  AudioSegment* jingle = nullptr;
+};
+
+TEST_F(MusicOnly, EveryGameStartsTheMusicFromItsBeginning) {
   startUp(1);
   clockScriptBegin(0);
   uint64_t first = audioMixedFrames();
@@ -155,7 +178,7 @@ TEST_F(MusicOutput, EveryGameStartsTheMusicFromItsBeginning) {
   EXPECT_LE(std::abs(lag), 128);
 }
 
-TEST_F(MusicOutput, MusicLoopsFromItsBeginningAfterItsLastBar) {
+TEST_F(MusicOnly, MusicLoopsFromItsBeginningAfterItsLastBar) {
   startUp(1);
   clockScriptBegin(0);
   uint64_t begin = audioMixedFrames();
