@@ -1,83 +1,54 @@
 #include "tests/world/fixture.h"
 
-class HazardTest : public WorldTest {
- protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    clearSky();
-    playerX = 300;
-    playerY = 200;
-    // A jump in flight, to see it cancelled.
-    standing = 1;
-    jumpReady = 0;
-    charging = 1;
-    power = 9;
-    powerMarkerY = 226;
-  }
-  static void putBall() { ballActive = 1; ballX = 300; ballY = 210; }
-  static void putCrow() { crowActive = 1; crowX = 300; crowY = 200; }
-  static void putKettle() { kettleActive = 1; kettleX = 300; kettleY = 210; }
-  static void expectJumpCancelled() {
-    EXPECT_EQ(powerMarkerY, 316);
-    EXPECT_EQ(power, 0);
-    EXPECT_EQ(charging, 0);
-    EXPECT_EQ(jumpReady, 1);
-    EXPECT_EQ(hitFlag, 0);
-    EXPECT_EQ(standing, 0);
-  }
+struct HitCase {
+  const char* name;
+  bool ball, crow, kettle;
+  int32_t stunAdded;
+  std::vector<std::string> effects;
 };
 
-TEST_F(HazardTest, BallAndKettleStunFortyFiveWithBothSoundsBallFirst) {
-  putBall();
-  putKettle();
-  checkHazardHits();
-  EXPECT_EQ(stunTicks, 45);
-  EXPECT_EQ(effectsPlayed, (std::vector<std::string>{"b.wav", "y.wav"}));
-  EXPECT_EQ(crowCarry, 0);
-  expectJumpCancelled();
-}
+class HazardHits : public WorldTest, public ::testing::WithParamInterface<HitCase> {};
 
-TEST_F(HazardTest, AllThreeAddUpAndOnlyTheCrowCatches) {
-  putBall();
-  putCrow();
-  putKettle();
+// Each hazard placed to touch the player at (300, 200), who is in a jump.
+TEST_P(HazardHits, StunsAddUpPlaySoundsInOrderAndCancelTheJump) {
+  const HitCase c = GetParam();
+  clearSky();
+  playerX = 300;
+  playerY = 200;
+  standing = 1;
+  jumpReady = 0;
+  charging = 1;
+  power = 9;
+  powerMarkerY = 226;
   stunTicks = 3;
+  if (c.ball) { ballActive = 1; ballX = 300; ballY = 210; }
+  if (c.crow) { crowActive = 1; crowX = 300; crowY = 200; }
+  if (c.kettle) { kettleActive = 1; kettleX = 300; kettleY = 210; }
   checkHazardHits();
-  EXPECT_EQ(stunTicks, 68);
-  EXPECT_EQ(crowCarry, 1);
-  expectJumpCancelled();
+
+  EXPECT_EQ(stunTicks, 3 + c.stunAdded);
+  EXPECT_EQ(effectsPlayed, c.effects);
+  EXPECT_EQ(crowCarry, c.crow ? 1 : 0) << "only the crow catches";
+  EXPECT_EQ(hitFlag, 0) << "never outlives the pass";
+  const bool hit = c.stunAdded > 0;
+  EXPECT_EQ(powerMarkerY, hit ? 316 : 226);
+  EXPECT_EQ(power, hit ? 0 : 9);
+  EXPECT_EQ(charging, hit ? 0 : 1);
+  EXPECT_EQ(jumpReady, hit ? 1 : 0);
+  EXPECT_EQ(standing, hit ? 0 : 1);
 }
 
-TEST_F(HazardTest, CrowHitsSilently) {
-  putCrow();
-  checkHazardHits();
-  EXPECT_EQ(stunTicks, 20);
-  EXPECT_EQ(crowCarry, 1);
-  EXPECT_TRUE(effectsPlayed.empty());
-  expectJumpCancelled();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Hits, HazardHits,
+    ::testing::Values(HitCase{"none", false, false, false, 0, {}},
+                      HitCase{"ball", true, false, false, 20, {"b.wav"}},
+                      HitCase{"crow_silent", false, true, false, 20, {}},
+                      HitCase{"kettle", false, false, true, 25, {"y.wav"}},
+                      HitCase{"ball_and_kettle", true, false, true, 45, {"b.wav", "y.wav"}},
+                      HitCase{"all_three", true, true, true, 65, {"b.wav", "y.wav"}}),
+    [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
 
-TEST_F(HazardTest, KettleAloneCancelsTheJump) {
-  putKettle();
-  checkHazardHits();
-  EXPECT_EQ(stunTicks, 25);
-  EXPECT_EQ(effectsPlayed, std::vector<std::string>{"y.wav"});
-  expectJumpCancelled();
-}
-
-TEST_F(HazardTest, NoHitChangesNothing) {
-  ballActive = 1;
-  ballX = 300;
-  ballY = 100;
-  checkHazardHits();
-  EXPECT_EQ(stunTicks, 0);
-  EXPECT_EQ(power, 9);
-  EXPECT_EQ(charging, 1);
-  EXPECT_EQ(jumpReady, 0);
-  EXPECT_EQ(standing, 1);
-  EXPECT_EQ(powerMarkerY, 226);
-  EXPECT_TRUE(effectsPlayed.empty());
-}
+using HazardTest = WorldTest;
 
 TEST_F(HazardTest, ParkedKettleAboveTheScreenStillHits) {
   kettleActive = 0;
