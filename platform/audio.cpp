@@ -84,6 +84,16 @@ void closeOnThisThread(void) {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+int SDLCALL openDevice(void* data) {
+  std::unique_ptr<std::shared_ptr<OpenJob>> held(static_cast<std::shared_ptr<OpenJob>*>(data));
+  OpenJob& job = **held;
+  bool ok = openOnThisThread();
+  int expected = 0;
+  if (!job.state.compare_exchange_strong(expected, ok ? 1 : 2) && ok) closeOnThisThread();
+  openInFlight.store(false);
+  return 0;
+}
+
 }  // namespace
 
 // ---- device -------------------------------------------------------------
@@ -93,13 +103,16 @@ bool audioOpenDevice(void) {
   // A stalled open from before is still out there; do not pile up another.
   if (openInFlight.exchange(true)) return false;
   auto job = std::make_shared<OpenJob>();
-  // Some sound servers hang in the open call; it runs aside so start-up can go on without sound.
-  std::thread([job] {
-    bool ok = openOnThisThread();
-    int expected = 0;
-    if (!job->state.compare_exchange_strong(expected, ok ? 1 : 2) && ok) closeOnThisThread();
+  // Some sound servers hang in the open call; it runs aside so start-up can go
+  // on without sound. An SDL thread, so SDL frees its per-thread data on exit.
+  auto* held = new std::shared_ptr<OpenJob>(job);
+  SDL_Thread* opener = SDL_CreateThread(openDevice, "audio-open", held);
+  if (!opener) {
+    delete held;
     openInFlight.store(false);
-  }).detach();
+    return false;
+  }
+  SDL_DetachThread(opener);
 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   for (;;) {
