@@ -9,13 +9,22 @@
 
 #include "display/surfaces.h"
 #include "platform/clock.h"
+#include "platform/font.h"
 #include "platform/input.h"
 #include "shell/app.h"
 #include "shell/tick.h"
 #include "tools/sim/sim.h"
 #include "world/world.h"
 
+// Both skip while nothing was made.
+static void releaseSnapshotDisplay(void) {
+  releaseFont(scoreFont);
+  scoreFont = nullptr;
+  releaseDisplay();
+}
+
 static int fail(const std::string& message) {
+  releaseSnapshotDisplay();
   std::fflush(stdout);
   std::fprintf(stderr, "nubilo-sim: %s\n", message.c_str());
   return 2;
@@ -38,6 +47,8 @@ int main(int argc, char** argv) {
     if (!initDisplay(nullptr, 640, 480) || !loadBitmaps(640, 480)) {
       return fail("cannot create the headless display for --snapshot");
     }
+    // The face the game's start-up picks; without one the score is not drawn.
+    scoreFont = createFont("serif:bold", 30, 10);
   }
 
   resetWorld();
@@ -77,6 +88,7 @@ int main(int argc, char** argv) {
     if (gameOver) break;
   }
   std::free(line);
+  releaseSnapshotDisplay();
   if (options.snapshot && !snapped) {
     return fail("the game ended before tick " + std::to_string(options.snapshotTick) +
                 "; no snapshot written");
