@@ -80,7 +80,12 @@ bool boxFilter(const void* event, void* context) {
 }
 
 void paint(Box& box, PlatformFont* font, const std::vector<std::string>& lines) {
+  // A plain X11 surface: an accelerated one would remake the window.
+  const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  std::string saved = hint ? hint : "";
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Surface* s = SDL_GetWindowSurface(box.window);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, hint ? saved.c_str() : nullptr);
   if (!s) return;
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 240, 240, 240));
   int lineHeight = fontCellHeight(font) + lineGap;

@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "platform/events.h"
 
@@ -22,15 +22,21 @@ namespace {
 bool systemFailed = false;
 
 // A renderer that keeps full-intensity channels exact: some OpenGL drivers
-// give 254 for 255, so the software renderer is asked for first.
+// give 254 for 255, so the software renderer is asked for first. It draws
+// into the window surface, which SDL would otherwise put on an OpenGL texture
+// and, for that, replace the X window under our feet.
 SDL_Renderer* makeRenderer(SDL_Window* window) {
   if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
     int count = SDL_GetNumRenderDrivers();
     for (int i = 0; i < count; ++i) {
       SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) {
-        if (SDL_Renderer* r = SDL_CreateRenderer(window, i, 0)) return r;
-      }
+      if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, "software") != 0) continue;
+      const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+      std::string saved = hint ? hint : "";
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      SDL_Renderer* r = SDL_CreateRenderer(window, i, 0);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, hint ? saved.c_str() : nullptr);
+      if (r) return r;
     }
   }
   return SDL_CreateRenderer(window, -1, 0);
