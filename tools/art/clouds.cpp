@@ -51,9 +51,25 @@ Canvas cloudArt(int w, int h, unsigned seed) {
   Canvas body = makeCanvas(w, h, Key);
   for (const Puff& p : puffs) {
     Point centre{p.x + 1, p.y + 1};
-    fillEllipse(body, Ellipse{centre, p.r, p.r}, CloudShade);
-    fillEllipse(body, Ellipse{{centre.x - p.r * 0.1f, centre.y - p.r * 0.14f}, p.r * 0.9f, p.r * 0.88f}, CloudLight);
-    fillEllipse(body, Ellipse{{centre.x - p.r * 0.2f, centre.y - p.r * 0.26f}, p.r * 0.76f, p.r * 0.72f}, White);
+    // light and white are kept inside the puff, so only its lower right shows grey
+    Ellipse puff{centre, p.r, p.r};
+    fillEllipse(body, puff, CloudShade);
+    fillEllipseWithin(body, Ellipse{{centre.x - p.r * 0.12f, centre.y - p.r * 0.16f}, p.r, p.r}, puff, CloudLight);
+    fillEllipseWithin(body, Ellipse{{centre.x - p.r * 0.26f, centre.y - p.r * 0.34f}, p.r * 0.98f, p.r * 0.95f}, puff,
+                      White);
+  }
+  // Lone grey specks where puffs just touch read as dirt; whiten them.
+  for (int pass = 0; pass < 2; ++pass) {
+    Canvas before = body;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t v = pixelAt(before, x, y);
+        if (v == Key || v == White) continue;
+        int white = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) white += pixelAt(before, x + dx, y + dy) == White;
+        if (white >= 5) putPixel(body, x, y, White);
+      }
   }
   // A flat underside in shade, like a cloud lit from above.
   for (int y = 0; y < h; ++y)

@@ -77,46 +77,55 @@ Canvas kettleArt() {
   return inked(c);
 }
 
+// Fills an ellipse with an ink rim of its own, so parts stay apart.
+void inkedEllipse(Canvas& c, Ellipse e, uint8_t colour) {
+  fillEllipse(c, Ellipse{e.centre, e.rx + 1, e.ry + 1, e.angle}, Ink);
+  fillEllipse(c, e, colour);
+}
+
 // Upside down: back at the bottom, legs in the air, head hanging on the left.
 Canvas cowArt(bool ridden) {
   Canvas c = makeCanvas(44, 34, Key);
-  const float legX[] = {13, 18, 29, 34};
+  const float legX[] = {15, 20, 30, 35};
   for (int i = 0; i < 4; ++i) {
     float lean = (i % 2 ? 0.8f : -0.6f) * (ridden ? 1.6f : 1.0f);
+    fillCapsule(c, {legX[i], 18}, {legX[i] + lean, 5.5f}, 2.4f, Ink);
     fillCapsule(c, {legX[i], 18}, {legX[i] + lean, 6}, 1.4f, Cow);
-    fillEllipse(c, Ellipse{{legX[i] + lean, 4.6f}, 1.5f, 1.4f}, CowPatch);
+    fillEllipse(c, Ellipse{{legX[i] + lean, 4.4f}, 1.5f, 1.3f}, CowPatch);  // hooves
   }
   // tail hangs from the rump on the right and curls down
-  fillCapsule(c, {38, 20}, {42, 23.5f}, 0.8f, Cow);
-  fillEllipse(c, Ellipse{{42.2f, 25.5f}, 1.2f, 1.6f}, Ink);
-  fillEllipse(c, Ellipse{{24, 21}, 16, 8.5f}, Cow);
-  fillEllipse(c, Ellipse{{23.5f, 13.8f}, 4.2f, 2.6f}, CowPink);  // udder, now on top
-  fillEllipse(c, Ellipse{{23.5f, 14.8f}, 3.6f, 1.4f}, CowPinkShade);
-  for (float tx : {21.0f, 23.5f, 26.0f}) fillCapsule(c, {tx, 12}, {tx, 10}, 0.6f, CowPink);
+  fillCapsule(c, {39, 20}, {42, 24}, 1.7f, Ink);
+  fillCapsule(c, {39, 20}, {42, 24}, 0.7f, Cow);
+  fillEllipse(c, Ellipse{{42.2f, 26}, 1.3f, 1.7f}, Ink);
+  inkedEllipse(c, Ellipse{{25, 21}, 15.5f, 8.2f}, Cow);
+  fillEllipse(c, Ellipse{{25, 14}, 4.2f, 2.6f}, CowPink);  // udder, now on top
+  fillEllipse(c, Ellipse{{25, 15}, 3.6f, 1.4f}, CowPinkShade);
+  for (float tx : {22.5f, 25.0f, 27.5f}) fillCapsule(c, {tx, 12}, {tx, 10}, 0.6f, CowPink);
   // patches
-  fillPolygon(c, {{14, 15}, {20, 14}, {22, 19}, {18, 23}, {12, 21}}, CowPatch);
-  fillPolygon(c, {{29, 19}, {35, 17}, {38, 22}, {33, 27}, {27, 25}}, CowPatch);
-  fillEllipse(c, Ellipse{{20, 27}, 3, 1.8f}, CowPatch);
+  fillPolygon(c, {{15, 16}, {21, 15}, {23, 20}, {19, 24}, {13, 22}}, CowPatch);
+  fillPolygon(c, {{30, 19}, {36, 17}, {39, 22}, {34, 27}, {28, 25}}, CowPatch);
+  fillEllipse(c, Ellipse{{22, 27}, 3, 1.6f}, CowPatch);
   // head, upside down: horns point down, muzzle up
-  fillEllipse(c, Ellipse{{7, 24}, 5.2f, 6.0f, 0.3f}, Cow);
-  fillCapsule(c, {4, 29}, {2.2f, 32}, 0.9f, Horn);
-  fillCapsule(c, {9.5f, 29.5f}, {11, 32.5f}, 0.9f, Horn);
-  fillEllipse(c, Ellipse{{5.6f, 19.6f}, 3.6f, 2.4f, 0.3f}, CowPink);
-  putPixel(c, 4, 19, CowPinkShade);
-  putPixel(c, 7, 20, CowPinkShade);
-  fillEllipse(c, Ellipse{{1.8f, 27}, 1.8f, 1.0f, -0.4f}, CowPatch);  // ear
+  fillCapsule(c, {4.5f, 28}, {2.5f, 32}, 1.9f, Ink);
+  fillCapsule(c, {10, 28.5f}, {11.5f, 32.5f}, 1.9f, Ink);
+  fillCapsule(c, {4.5f, 28}, {2.5f, 32}, 0.9f, Horn);
+  fillCapsule(c, {10, 28.5f}, {11.5f, 32.5f}, 0.9f, Horn);
+  inkedEllipse(c, Ellipse{{1.6f, 26.2f}, 1.6f, 1.0f, -0.5f}, CowPatch);  // ears
+  inkedEllipse(c, Ellipse{{13.4f, 27}, 1.6f, 1.0f, 0.5f}, CowPatch);
+  inkedEllipse(c, Ellipse{{7.5f, 23.5f}, 5.6f, 6.0f}, Cow);
+  inkedEllipse(c, Ellipse{{7.5f, 19.2f}, 4.2f, 2.6f}, CowPink);  // muzzle
+  putPixel(c, 6, 19, CowPinkShade);
+  putPixel(c, 9, 19, CowPinkShade);
   if (ridden) {
     // a saddle on the belly and a strained face: someone is aboard
-    fillPolygon(c, {{26.5f, 12.5f}, {33, 11.5f}, {34, 15}, {27, 15.5f}}, Saddle);
-    fillCapsule(c, {30, 15.5f}, {30, 19}, 0.5f, Ink);
-    putPixel(c, 5, 23, Ink);
-    putPixel(c, 6, 23, Ink);
-    putPixel(c, 9, 24, Ink);
-    putPixel(c, 10, 24, Ink);
-    fillEllipse(c, Ellipse{{11.8f, 19}, 0.9f, 1.3f}, Sweat);
+    fillPolygon(c, {{28.5f, 12.5f}, {35, 11.5f}, {36, 15}, {29, 15.5f}}, Saddle);
+    fillCapsule(c, {32, 15.5f}, {32, 19}, 0.5f, Ink);
+    fillRect(c, 4, 24, 7, 25, Ink);  // eyes squeezed shut
+    fillRect(c, 9, 24, 12, 25, Ink);
+    fillEllipse(c, Ellipse{{14.5f, 20.5f}, 0.9f, 1.3f}, Sweat);
   } else {
     fillRect(c, 5, 23, 6, 25, Ink);
-    fillRect(c, 9, 24, 10, 26, Ink);
+    fillRect(c, 10, 23, 11, 25, Ink);
   }
   return inked(c);
 }

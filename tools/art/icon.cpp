@@ -4,8 +4,9 @@
 Canvas iconArt() {
   Canvas c = makeCanvas(32, 32, Key);
   Canvas head = boyHeadArt();
-  blit(c, head, (32 - head.width) / 2, 3, 1, Key);
-  blit(c, cloudArt(32, 15, 5), 0, 16, 1, Key);
+  // peeking over the cloud: the cloud hides his chin
+  blit(c, head, (32 - head.width) / 2, 4, 1, Key);
+  blit(c, cloudArt(32, 16, 5), 0, 15, 1, Key);
   return c;
 }
 
