@@ -156,7 +156,6 @@ int audioDeviceRate(void) { return deviceRate; }
 struct AudioSegment {
   bool midi = false;
   std::vector<unsigned char> bytes;
-  bool standardMidi = false;
   std::atomic<uint32_t> repeats{0};
   AudioPerformance* downloadedTo = nullptr;
   Mix_Chunk* chunk = nullptr;
@@ -458,13 +457,7 @@ AudioSegment* audioLoaderGetSegment(AudioLoader* loader, const unsigned char* da
 
 void audioReleaseLoader(AudioLoader* loader) { delete loader; }
 
-bool audioSegmentIsMidi(const AudioSegment* segment) { return segment && segment->midi; }
-
-bool audioSegmentSetStandardMidi(AudioSegment* segment) {
-  if (!segment || !segment->midi) return false;
-  segment->standardMidi = true;
-  return true;
-}
+bool audioSegmentSetStandardMidi(AudioSegment* segment) { return segment && segment->midi; }
 
 bool audioSegmentSetLoopPoints(AudioSegment* segment, uint32_t start, uint32_t end) {
   return segment && start == 0 && end == 0;

@@ -47,8 +47,8 @@ bool audioLoaderSetSearchDirectory(AudioLoader* loader, const char* directory);
 AudioSegment* audioLoaderGetSegment(AudioLoader* loader, const unsigned char* data, size_t size);
 void audioReleaseLoader(AudioLoader* loader);
 
-bool audioSegmentIsMidi(const AudioSegment* segment);
-// Marks a MIDI segment as a Standard MIDI File (General MIDI programs); false for a wave.
+// Confirms that a segment plays as a Standard MIDI File with General MIDI
+// programs, which every MIDI segment here does; false for a wave.
 bool audioSegmentSetStandardMidi(AudioSegment* segment);
 // Only the whole segment can loop: start 0 and end 0. Anything else is refused.
 bool audioSegmentSetLoopPoints(AudioSegment* segment, uint32_t start, uint32_t end);
