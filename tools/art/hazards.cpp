@@ -15,25 +15,29 @@ Canvas inked(Canvas c) {
   return c;
 }
 
+// A beach ball: six panels meeting at a pole tilted towards the upper left.
 Canvas ballArt() {
   Canvas c = makeCanvas(24, 24, Key);
   const float cx = 12, cy = 12, r = 10.5f;
-  const uint8_t stripes[] = {Red, White, BallYellow, White, BallGreen, White};
-  // stripes meet at a pole up and to the left, so the ball looks round
-  const float px = 10.0f, py = 9.0f;
+  const uint8_t panels[] = {Red, White, BallYellow, White, BallGreen, White};
+  const float ax = -0.251f, ay = -0.351f, az = 0.902f;  // pole axis, towards the viewer
+  // two directions across the axis to measure the panels' longitude
+  const float ux = 0.968f, uy = -0.091f, uz = 0.234f;
+  const float vx = ay * uz - az * uy, vy = az * ux - ax * uz, vz = ax * uy - ay * ux;
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 24; ++x) {
-      float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-      if (dx * dx + dy * dy > r * r) continue;
-      float a = std::atan2(y + 0.5f - py, x + 0.5f - px) + pi;
-      int k = static_cast<int>(a / (2 * pi) * 6) % 6;
-      uint8_t v = stripes[k];
-      // the lower right is in shadow
-      if (dx * 0.6f + dy * 0.8f > r * 0.62f) v = v == White ? CloudLight : v == Red ? ShirtShade : v == BallYellow ? Beak : HillDark;
+      float nx = (x + 0.5f - cx) / r, ny = (y + 0.5f - cy) / r, d = nx * nx + ny * ny;
+      if (d > 1) continue;
+      float nz = std::sqrt(1 - d);
+      float along = nx * ax + ny * ay + nz * az;
+      float lon = std::atan2(nx * vx + ny * vy + nz * vz, nx * ux + ny * uy + nz * uz) + pi;
+      uint8_t v = along > 0.94f ? White : panels[static_cast<int>(lon / (2 * pi) * 6) % 6];
+      // the lower right turns away from the light
+      if (nx * 0.55f + ny * 0.65f - nz * 0.2f > 0.42f)
+        v = v == White ? CloudLight : v == Red ? ShirtShade : v == BallYellow ? Beak : HillDark;
       putPixel(c, x, y, v);
     }
-  fillEllipse(c, Ellipse{{px, py}, 1.6f, 1.6f}, White);
-  fillEllipse(c, Ellipse{{6.5f, 11.0f}, 0.8f, 1.8f, 0.4f}, White);
+  fillEllipse(c, Ellipse{{8.2f, 7.0f}, 1.3f, 0.9f, -0.6f}, White);  // shine
   return inked(c);
 }
 
@@ -134,9 +138,10 @@ Canvas cowArt(bool ridden) {
 Canvas holeArt() {
   Canvas c = makeCanvas(24, 19, Key);
   std::vector<Point> edge;
-  const float radii[] = {1.0f, 0.78f, 0.98f, 0.72f, 1.0f, 0.8f, 0.95f, 0.7f, 1.0f, 0.76f, 0.92f, 0.74f};
-  for (int i = 0; i < 12; ++i) {
-    float a = 2 * pi * i / 12;
+  const float radii[] = {1.0f, 0.7f, 0.92f, 0.62f, 1.0f, 0.84f, 0.66f, 0.98f, 0.72f,
+                         0.9f, 0.6f, 1.0f, 0.78f, 0.95f, 0.64f, 0.88f, 0.7f, 1.0f};
+  for (int i = 0; i < 18; ++i) {
+    float a = 2 * pi * i / 18;
     edge.push_back({12 + 11.2f * radii[i] * std::cos(a), 9.5f + 8.8f * radii[i] * std::sin(a)});
   }
   fillPolygon(c, edge, White);

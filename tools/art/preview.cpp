@@ -29,13 +29,13 @@ Canvas composeGameFrame(const Canvas& kyara, const Canvas& ground) {
       {frames::cloudSmall, 70, 100}, {frames::cloudSmall, 600, 20},  {frames::cloudSmall, 380, 290},
   };
   for (int i = 0; i < 3; ++i) sprite(c, kyara, clouds[i].f, clouds[i].x, clouds[i].y);
-  sprite(c, kyara, frames::hole, 470, 230);
+  sprite(c, kyara, frames::hole, 90, 260);
   sprite(c, kyara, frames::cowRidden, 300, 40);
   for (int i = 3; i < 12; ++i) sprite(c, kyara, clouds[i].f, clouds[i].x, clouds[i].y);
   sprite(c, kyara, frames::standSide, 200, 200);
   sprite(c, kyara, frames::crouchFront, 470, 150);
   sprite(c, kyara, frames::flySide, 330, 0);
-  sprite(c, kyara, frames::tumble1, 120, 280);
+  sprite(c, kyara, frames::tumble1, 330, 250);
   sprite(c, kyara, frames::fall1, 250, 330);
   sprite(c, kyara, frames::ball, 560, 120);
   sprite(c, kyara, frames::crowUp, 280, 150);
