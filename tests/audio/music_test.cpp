@@ -76,7 +76,7 @@ TEST_F(MusicOutput, StartSoundPlaysFromItsBeginningUntilStopped) {
   ASSERT_GE(on1, 0);
   // Requests take effect at the next buffer boundary.
   EXPECT_LE(static_cast<uint64_t>(on1), play1 + mixBuffer + 32);
-  EXPECT_GE(static_cast<uint64_t>(off1 + 1), stop1);
+  EXPECT_GE(static_cast<uint64_t>(off1 + 1 + 64), stop1);  // its last frames may cross zero
   EXPECT_LE(static_cast<uint64_t>(off1 + 1), stop1 + mixBuffer);
   EXPECT_GT(peakOf(out, on1, on1 + seconds(0.3)), 8000);
   EXPECT_EQ(peakOf(out, off1 + 1, play2), 0);
