@@ -13,7 +13,8 @@ constexpr int cellSize = 2;
 // Fails when the picture would touch the frame's edge or leave it.
 bool placeInFrame(Canvas& sheet, const Canvas& art, const Frame& frame, int baseline, int scale = cellSize);
 
-// The boy on the coarse grid; `seated` is the title picture's boy on his cloud.
+// The boy on the coarse grid: seated (the title's boy on his cloud), his head
+// alone, and all his frames on the sprite sheet.
 Canvas seatedBoyArt();
 Canvas boyHeadArt();  // face on, for the icon
 bool drawBoy(Canvas& sheet);

@@ -112,9 +112,9 @@ struct Drawer {
     capsule(l.root, elbowish, limbR + 0.3f, sleeve);
   }
 
-  void leg(const Limb& l, bool back, View view, float toe) {
+  void leg(const Limb& l, bool back, View view) {
     uint8_t skin = back ? SkinShade : Skin, pants = back ? ShortsShade : Shorts;
-    Point shoe = view == View::Side ? plus(l.end, 0.9f * toe, 0.7f) : plus(l.end, 0, 0.8f);
+    Point shoe = view == View::Side ? plus(l.end, 0.9f, 0.7f) : plus(l.end, 0, 0.8f);
     float shoeRx = view == View::Side ? 2.0f : 1.6f;
     capsule(l.root, l.joint, limbR + 1, Ink);
     capsule(l.joint, l.end, limbR + 1, Ink);
@@ -215,11 +215,10 @@ struct Drawer {
 
 void drawFigure(Canvas& c, const Pose& p, View view, Face face, Placement pl) {
   Drawer d{c, pl};
-  float toe = 1;
   if (view == View::Back) {
     // seen from behind nothing is hidden by the body; the arms hang over it
-    d.leg(p.legBack, false, view, toe);
-    d.leg(p.legFront, false, view, toe);
+    d.leg(p.legBack, false, view);
+    d.leg(p.legFront, false, view);
     d.torso(p, view);
     d.head(p, view, face);
     d.arm(p.armBack, false);
@@ -228,9 +227,9 @@ void drawFigure(Canvas& c, const Pose& p, View view, Face face, Placement pl) {
   }
   bool side = view == View::Side;
   d.arm(p.armBack, side);
-  d.leg(p.legBack, side, view, toe);
+  d.leg(p.legBack, side, view);
   d.torso(p, view);
-  d.leg(p.legFront, false, view, toe);
+  d.leg(p.legFront, false, view);
   d.head(p, view, face);
   d.arm(p.armFront, false);
 }
@@ -318,7 +317,7 @@ bool drawBoy(Canvas& sheet) {
     Canvas art = cropped(c);
     Canvas padded = makeCanvas(art.width + 4, art.height + 2, Key);
     blit(padded, art, 2, 1, 1, Key);
-    star(padded, i == 0 ? 1 : padded.width - 2, i == 0 ? 1 : 1);
+    star(padded, i == 0 ? 1 : padded.width - 2, 1);
     ok = placeInFrame(sheet, padded, i == 0 ? frames::tumble1 : frames::tumble2, 0) && ok;
   }
   return ok;

@@ -26,17 +26,6 @@ void fillRect(Canvas& c, int left, int top, int right, int bottom, uint8_t colou
     for (int x = left; x < right; ++x) putPixel(c, x, y, colour);
 }
 
-void fillEllipse(Canvas& c, float cx, float cy, float rx, float ry, uint8_t colour) {
-  if (rx <= 0 || ry <= 0) return;
-  int x0 = static_cast<int>(std::floor(cx - rx)), x1 = static_cast<int>(std::ceil(cx + rx));
-  int y0 = static_cast<int>(std::floor(cy - ry)), y1 = static_cast<int>(std::ceil(cy + ry));
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
-      if (dx * dx + dy * dy <= 1.0f) putPixel(c, x, y, colour);
-    }
-}
-
 void fillCapsule(Canvas& c, Point a, Point b, float radius, uint8_t colour) {
   int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) - radius));
   int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x) + radius));
@@ -137,11 +126,4 @@ void blit(Canvas& dst, const Canvas& src, int x, int y, int scale, int transpare
       if (v == transparent) continue;
       fillRect(dst, x + sx * scale, y + sy * scale, x + (sx + 1) * scale, y + (sy + 1) * scale, v);
     }
-}
-
-Canvas mirrored(const Canvas& src) {
-  Canvas out = src;
-  for (int y = 0; y < src.height; ++y)
-    for (int x = 0; x < src.width; ++x) putPixel(out, x, y, pixelAt(src, src.width - 1 - x, y));
-  return out;
 }

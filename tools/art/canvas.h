@@ -22,12 +22,12 @@ void putPixel(Canvas& c, int x, int y, uint8_t colour);
 
 // Rectangles are right and bottom exclusive.
 void fillRect(Canvas& c, int left, int top, int right, int bottom, uint8_t colour);
-// Shapes take cell-centred coordinates: pixel (x, y) covers x..x+1.
-void fillEllipse(Canvas& c, float cx, float cy, float rx, float ry, uint8_t colour);
+// Shapes take continuous coordinates: pixel (x, y) covers x..x+1 and is
+// painted when its centre lies inside.
 void fillCapsule(Canvas& c, Point a, Point b, float radius, uint8_t colour);
 void fillPolygon(Canvas& c, const std::vector<Point>& points, uint8_t colour);
 
-// An ellipse turned by `angle` radians, optionally kept inside a circle.
+// An ellipse turned by `angle` radians; the Within form paints only inside `clip`.
 struct Ellipse {
   Point centre;
   float rx, ry, angle = 0;
@@ -35,14 +35,6 @@ struct Ellipse {
 bool insideEllipse(const Ellipse& e, float x, float y);
 void fillEllipse(Canvas& c, const Ellipse& e, uint8_t colour);
 void fillEllipseWithin(Canvas& c, const Ellipse& e, const Ellipse& clip, uint8_t colour);
-
-// Paints pixels of colour `from` with `to` where keep(x, y) holds.
-template <class Keep>
-void recolour(Canvas& c, uint8_t from, uint8_t to, Keep keep) {
-  for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x)
-      if (pixelAt(c, x, y) == from && keep(x, y)) putPixel(c, x, y, to);
-}
 
 // Bounding box of the pixels that are not `background` (right, bottom exclusive).
 struct Box {
@@ -55,6 +47,3 @@ void outline(Canvas& c, uint8_t background, uint8_t ink);
 
 // Copies src scaled by an integer factor; pixels of `transparent` are skipped.
 void blit(Canvas& dst, const Canvas& src, int x, int y, int scale, int transparent);
-
-// Mirrors a canvas left to right.
-Canvas mirrored(const Canvas& src);

@@ -3,7 +3,7 @@
 namespace {
 
 // Entries past ColourCount are black; none of them may be another pure blue.
-const Rgb colours[ColourCount] = {
+const Rgb colours[] = {
     {0, 0, 255},      // Key
     {48, 28, 36},     // Ink
     {255, 208, 168},  // Skin
@@ -22,7 +22,6 @@ const Rgb colours[ColourCount] = {
     {112, 112, 88},   // CloudInk
     {0, 255, 0},      // PanelGreen
     {0, 160, 0},      // PanelDark
-    {160, 255, 128},  // PanelLight
     {255, 0, 0},      // Red
     {0, 160, 255},    // GaugeBlue
     {160, 255, 128},  // LightGreen
@@ -47,9 +46,10 @@ const Rgb colours[ColourCount] = {
     {16, 112, 40},    // HillDark
     {176, 96, 40},    // Saddle
     {176, 232, 255},  // Sweat
-    {0, 0, 0},        // Black
     {255, 144, 136},  // Cheek
 };
+
+static_assert(sizeof colours / sizeof *colours == ColourCount, "one colour per name");
 
 const Rgb black = {0, 0, 0};
 

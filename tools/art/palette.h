@@ -26,7 +26,6 @@ enum Colour : uint8_t {
   CloudInk,
   PanelGreen,
   PanelDark,
-  PanelLight,
   Red,
   GaugeBlue,
   LightGreen,
@@ -51,7 +50,6 @@ enum Colour : uint8_t {
   HillDark,
   Saddle,
   Sweat,
-  Black,
   Cheek,
   ColourCount
 };

@@ -12,7 +12,7 @@ void panelWord(Canvas& sheet, const char* word, int top) {
   drawText(sheet, Font::Small, word, p.left + (p.right - p.left - w) / 2, top, 2, Red);
 }
 
-bool drawLogo(Canvas& sheet) {
+void drawLogo(Canvas& sheet) {
   // A little cloud carrying the game's initial.
   blit(sheet, cloudArt(28, 18, 11), 579, 78, cellSize, Key);
   Canvas big = makeCanvas(16, 22, Key);
@@ -21,7 +21,6 @@ bool drawLogo(Canvas& sheet) {
   Box b = contentBox(big, Key);
   int w = (b.right - b.left) * cellSize;
   blit(sheet, big, 579 + (57 - w) / 2 - b.left * cellSize, 62 - b.top * cellSize, cellSize, Key);
-  return true;
 }
 
 }  // namespace
