@@ -143,8 +143,12 @@ TEST_F(TitleBlit, CopiesAllButTheLastColumnAndRow) {
 
 TEST_F(TitleBlit, SourceOutsideTheSheetIsRefused) {
   fillFrame(backdrop);
-  drawTitle(Rect{1, 0, 640, 481});
-  drawGroundStrip(Rect{-1, 0, 63, 119});
+  drawTitle(Rect{1, 2, 640, 481});         // below the sheet
+  drawTitle(Rect{0, -1, 639, 478});        // above it
+  drawTitle(Rect{-1, 0, 638, 479});        // left of it
+  drawTitle(Rect{2, 0, 641, 479});         // right of it
+  drawGroundStrip(Rect{-1, 0, 63, 119});   // stretched, left of it
+  drawGroundStrip(Rect{64, 0, 0, 119});    // inverted
   EXPECT_EQ(changedArea(backBuffer, shown(backdrop)), nothing);
 }
 

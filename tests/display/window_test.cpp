@@ -75,6 +75,37 @@ TEST_F(GameWindow, PresentScalesTheFrameIntoTheClientArea) {
   EXPECT_EQ(green.b, 0);
 }
 
+TEST_F(GameWindow, PresentedPixelsAreTheFrameScaledToTheClientArea) {
+  ASSERT_TRUE(initDisplay(window, 640, 480));
+  Rect client = windowClientRect(window);
+  Point origin = windowClientToScreen(window, Point{0, 0});
+  windowRect = Rect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  // Every pixel carries its own column, and its row in steps of 16.
+  SDL_Surface* frame = videoPixels(backBuffer);
+  ASSERT_EQ(frame->format->format, SDL_PIXELFORMAT_RGB565);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      static_cast<uint16_t*>(frame->pixels)[y * frame->pitch / 2 + x] =
+          static_cast<uint16_t>((x & 31) << 11 | (x >> 5) << 5 | (y >> 4));
+  presentFrame();
+  int w = client.right, h = client.bottom;
+  std::vector<uint32_t> shown(static_cast<size_t>(w) * h);
+  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(windowSdl(window)), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(),
+                                 w * 4),
+            0);
+  int misses = 0;
+  for (int cy = 0; cy < h; ++cy)
+    for (int cx = 0; cx < w; ++cx) {
+      uint32_t p = shown[static_cast<size_t>(cy) * w + cx];
+      int column = ((p >> 16 & 0xFF) >> 3) | ((p >> 8 & 0xFF) >> 2) << 5;
+      int band = (p & 0xFF) >> 3;
+      int wantColumn = cx * 639 / w, wantRow = cy * 479 / h;
+      bool rowOk = band == wantRow / 16 || band == (wantRow + 2) / 16 || band == (wantRow - 2) / 16;
+      if (std::abs(column - wantColumn) > 2 || !rowOk) ++misses;
+    }
+  EXPECT_EQ(misses, 0) << "of " << w * h << " client pixels";
+}
+
 TEST_F(GameWindow, PresentAfterRenderResetWaitsForTheRestore) {
   ASSERT_TRUE(initDisplay(window, 640, 480));
   Rect client = windowClientRect(window);
