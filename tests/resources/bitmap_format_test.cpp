@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "tests/resources/dib_view.h"
 
 struct BitmapShape {
@@ -7,6 +10,8 @@ struct BitmapShape {
   int height;
   size_t bytes;
 };
+
+void PrintTo(const BitmapShape& s, std::ostream* os) { *os << s.name; }
 
 class BitmapFormat : public testing::TestWithParam<BitmapShape> {};
 
