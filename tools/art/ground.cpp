@@ -46,7 +46,7 @@ Canvas drawGround() {
       uint8_t v = Hill;
       if (y < top + 2) v = HillDark;
       else if (y < top + 5) v = HillLight;
-      else if (((x / 3 + y / 6) & 7) == 0 && y > top + 10) v = HillDark;  // tufts
+      else if (y > top + 5 && y < top + 8 && (x + y) % 2 == 0) v = HillLight;  // soft edge of the highlight
       putPixel(c, x, y, v);
     }
   }
