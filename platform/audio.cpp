@@ -144,7 +144,6 @@ void audioCloseDevice(void) {
   effectCount = 0;
   closeOnThisThread();
   deviceIsOpen.store(false);
-  mixedFrames.store(0);
   deviceRate = 0;
 }
 

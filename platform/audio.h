@@ -79,7 +79,8 @@ bool audioSegmentPlaying(AudioPerformance* performance, const AudioSegment* segm
 // remembered as such and never makes a sound. Silent without an open device.
 void audioPlayEffect(const char* fileName);
 
-// Sample frames mixed since the device was opened; the mix moves in whole
-// buffers, so a request takes effect at the buffer after this count.
+// Sample frames mixed since the device was last opened, still readable after
+// it closed. The mix moves in whole buffers, so a request takes effect at the
+// buffer after this count.
 uint64_t audioMixedFrames(void);
 int audioDeviceRate(void);

@@ -35,6 +35,10 @@ std::vector<int16_t> readCapture(const std::string& path) {
   size_t n;
   while ((n = std::fread(buf, sizeof buf[0], 8192, f)) > 0) out.insert(out.end(), buf, buf + n);
   std::fclose(f);
+  // The device may write a buffer or two of silence before the mixer counts
+  // anything; drop them so frame numbers match audioMixedFrames().
+  size_t counted = static_cast<size_t>(audioMixedFrames());
+  if (out.size() / 2 > counted) out.erase(out.begin(), out.begin() + 2 * (out.size() / 2 - counted));
   return out;
 }
 

@@ -12,7 +12,8 @@ void useNoAudioDevice(void);
 // A fresh path under the test temp folder, named after the running test.
 std::string capturePath(const char* suffix);
 
-// Interleaved left/right samples.
+// Interleaved left/right samples, read once the device is closed; frame n is
+// the one that audioMixedFrames() counted as n.
 std::vector<int16_t> readCapture(const std::string& path);
 // Waits (bounded by a generous wall-clock guard) until the mixer has mixed `frames`.
 bool waitForMixedFrames(uint64_t frames);
