@@ -44,20 +44,19 @@ Canvas ballArt() {
 Canvas crowArt(bool wingsUp) {
   Canvas c = makeCanvas(24, 19, Key);
   // flying left: head and beak on the left, tail fanned on the right
-  fillPolygon(c, {{15, 9}, {22.5f, 6}, {23, 9.5f}, {22, 12.5f}, {15, 11.5f}}, Crow);
-  fillEllipse(c, Ellipse{{12, 10.5f}, 6.5f, 3.6f, -0.1f}, Crow);
-  fillEllipse(c, Ellipse{{6, 9}, 3.4f, 3.2f}, Crow);
-  fillPolygon(c, {{3.4f, 8}, {0.2f, 10}, {3.4f, 11}}, Beak);
-  putPixel(c, 5, 8, White);
-  putPixel(c, 12, 14, Beak);  // tucked feet
-  putPixel(c, 14, 14, Beak);
-  if (wingsUp) {
-    fillPolygon(c, {{8, 9.5f}, {10, 3}, {14, 0.2f}, {20, 0.2f}, {18, 2.5f}, {19.5f, 3}, {16.5f, 5.5f}, {17, 6.5f}, {14, 9.5f}}, CrowLight);
-    fillPolygon(c, {{9, 9.5f}, {11, 4}, {15, 1.5f}, {13.5f, 9.5f}}, Crow);
-  } else {
-    fillPolygon(c, {{8, 10.5f}, {14.5f, 10.5f}, {17.5f, 14.5f}, {18.5f, 18.8f}, {15.5f, 17}, {14, 18.8f}, {12, 16.5f}, {9.5f, 14}}, CrowLight);
-    fillPolygon(c, {{9, 10.5f}, {14, 10.5f}, {14, 15.5f}, {10.5f, 13.5f}}, Crow);
-  }
+  fillPolygon(c, {{16, 9}, {23.5f, 6.5f}, {22.5f, 9.5f}, {23.5f, 12.5f}, {16, 12}}, Crow);
+  fillEllipse(c, Ellipse{{12.5f, 10.5f}, 6.5f, 3.4f, -0.1f}, Crow);
+  fillEllipse(c, Ellipse{{6, 8.6f}, 3.2f, 3.0f}, Crow);
+  fillPolygon(c, {{3.6f, 7.4f}, {0.2f, 9.2f}, {3.6f, 10.8f}}, Beak);
+  fillRect(c, 5, 7, 6, 8, White);  // eye
+  fillRect(c, 12, 14, 13, 15, Beak);  // tucked feet
+  fillRect(c, 14, 14, 15, 15, Beak);
+  // the wing: long feathers fanning out from the shoulder, then a dark root
+  const Point root{12, wingsUp ? 8.5f : 11.5f};
+  const Point upTips[] = {{9.5f, 1.2f}, {13, 0.6f}, {16.5f, 1.2f}, {19.5f, 3.2f}};
+  const Point downTips[] = {{9.5f, 17.2f}, {13, 17.8f}, {16.5f, 17.2f}, {19.5f, 15.2f}};
+  for (const Point& tip : wingsUp ? upTips : downTips) fillCapsule(c, root, tip, 1.1f, CrowLight);
+  fillEllipse(c, Ellipse{root, 3.6f, 2.2f}, Crow);
   return inked(c);
 }
 
