@@ -31,7 +31,7 @@ Canvas ballArt() {
       float nz = std::sqrt(1 - d);
       float along = nx * ax + ny * ay + nz * az;
       float lon = std::atan2(nx * vx + ny * vy + nz * vz, nx * ux + ny * uy + nz * uz) + pi;
-      uint8_t v = along > 0.94f ? White : panels[static_cast<int>(lon / (2 * pi) * 6) % 6];
+      uint8_t v = along > 0.94f ? static_cast<uint8_t>(White) : panels[static_cast<int>(lon / (2 * pi) * 6) % 6];
       // the lower right turns away from the light
       if (nx * 0.55f + ny * 0.65f - nz * 0.2f > 0.42f)
         v = v == White ? CloudLight : v == Red ? ShirtShade : v == BallYellow ? Beak : HillDark;
