@@ -13,6 +13,7 @@
 #include "display/surfaces.h"
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/font.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
 #include "shell/app.h"
@@ -53,6 +54,14 @@ class Program : public ::testing::Test {
     setTickProc(countedTick);
   }
   void TearDown() override {
+    // A window left open by the test goes the way Escape would take it.
+    if (mainWindow) {
+      Message close = {MSG_CLOSE, 0};
+      dispatchMessage(&close);
+    }
+    // The game keeps its font for the whole run; a test process runs several.
+    releaseFont(scoreFont);
+    scoreFont = nullptr;
     setTickProc(nullptr);
     messageBoxScriptEnd();
     inputScriptEnd();
