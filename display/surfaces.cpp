@@ -18,9 +18,7 @@ PlatformWindow* displayWindow = nullptr;
 
 bool copyBitmap(const char* name, VideoSurface* sheet, int32_t width, int32_t height) {
   ResourceData data;
-  if (!findResource("BITMAP", name, &data)) return false;
-  videoCopyBitmap(sheet, data.data, data.size, width, height);
-  return true;
+  return findResource("BITMAP", name, &data) && videoCopyBitmap(sheet, data.data, data.size, width, height);
 }
 
 }  // namespace

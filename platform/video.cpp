@@ -207,7 +207,7 @@ bool videoSetColorKey(VideoSurface* surface, uint32_t key) {
 }
 
 bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, int32_t width, int32_t height) {
-  if (!dst || !dib || dst->lost || !dst->pixels || size < 40) return false;
+  if (!dib || size < 40) return false;
   auto le32 = [&](size_t at) {
     return static_cast<uint32_t>(dib[at] | dib[at + 1] << 8 | dib[at + 2] << 16 | static_cast<uint32_t>(dib[at + 3]) << 24);
   };
@@ -234,13 +234,14 @@ bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, i
   std::memcpy(file.data() + 14, dib, size);
   SDL_Surface* bitmap = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
   if (!bitmap) return false;
-  SDL_SetSurfaceBlendMode(bitmap, SDL_BLENDMODE_NONE);
-  applyKey(dst, false);
-  SDL_Rect s = {0, 0, width, height}, d = {0, 0, 0, 0};
-  bool ok = SDL_BlitSurface(bitmap, &s, dst->pixels, &d) == 0;
+  if (dst && !dst->lost && dst->pixels) {
+    SDL_SetSurfaceBlendMode(bitmap, SDL_BLENDMODE_NONE);
+    applyKey(dst, false);
+    SDL_Rect s = {0, 0, width, height}, d = {0, 0, 0, 0};
+    SDL_BlitSurface(bitmap, &s, dst->pixels, &d);
+  }
   SDL_FreeSurface(bitmap);
-  if (dst->keyed) applyKey(dst, true);
-  return ok;
+  return true;
 }
 
 bool videoDrawText(VideoSurface* dst, PlatformFont* font, int32_t x, int32_t y, const char* text, uint8_t textR,

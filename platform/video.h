@@ -45,7 +45,8 @@ bool videoFill(VideoSurface* dst, const Rect* rect, uint8_t r, uint8_t g, uint8_
 bool videoSetColorKey(VideoSurface* surface, uint32_t key);
 // Copies the top-left width x height of a packed DIB (header, palette, rows)
 // onto the surface at (0, 0), converting colours; the copy stops at the
-// bitmap's own edges.
+// bitmap's own edges. False only when the bitmap cannot be read; like a GDI
+// blit, the copy itself is not checked (a lost surface just receives nothing).
 bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, int32_t width, int32_t height);
 // Text with its cell's top-left at (x, y) on an opaque background cell.
 bool videoDrawText(VideoSurface* dst, PlatformFont* font, int32_t x, int32_t y, const char* text, uint8_t textR,

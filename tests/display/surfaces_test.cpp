@@ -66,6 +66,21 @@ TEST_F(HeadlessDisplay, MissingBitmapStopsTheLoadThere) {
   EXPECT_EQ(pixelAt(titleSheet, 0, 0), (Colour{0, 0, 0}));
 }
 
+TEST_F(HeadlessDisplay, UnreadableBitmapStopsTheLoadThere) {
+  releaseDisplay();
+  open(nullptr, false);
+  truncateBitmap("KYARA");
+  EXPECT_FALSE(loadBitmaps(640, 480));
+  EXPECT_EQ(backLoads, 0);
+  EXPECT_EQ(titleLoads, 0);
+}
+
+TEST_F(HeadlessDisplay, BitmapsStillLoadWhileASheetIsLost) {
+  videoMarkLost(groundSheet);
+  EXPECT_TRUE(loadBitmaps(640, 480)) << "a failed copy is not a failed load";
+  EXPECT_EQ(titleLoads, 2);
+}
+
 class DepthRefusal : public HeadlessDisplay, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {

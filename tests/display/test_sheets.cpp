@@ -11,7 +11,7 @@ int kyaraLoads = 0, backLoads = 0, titleLoads = 0;
 
 namespace {
 
-std::string hidden;
+std::string hidden, truncated;
 
 // Palette indices of the test bitmaps.
 enum : uint8_t { kBlue, kGreen, kRed, kWhite, kGrey, kGauge, kSky, kHill, kLight, kCode = 16 };
@@ -118,7 +118,11 @@ int decodeColumn(uint8_t r, uint8_t g, uint8_t b) {
 
 void clearLoadCounts(void) { kyaraLoads = backLoads = titleLoads = 0; }
 void hideBitmap(const char* name) { hidden = name; }
-void showAllBitmaps(void) { hidden.clear(); }
+void truncateBitmap(const char* name) { truncated = name; }
+void showAllBitmaps(void) {
+  hidden.clear();
+  truncated.clear();
+}
 
 // Replaces the built-in resource table for these tests.
 bool findResource(const char* type, const char* name, ResourceData* out) {
@@ -136,6 +140,7 @@ bool findResource(const char* type, const char* name, ResourceData* out) {
     d = &title();
   }
   if (!d) return false;
-  if (out) *out = ResourceData{d->bytes.data(), d->bytes.size()};
+  bool cut = !truncated.empty() && strcasecmp(name, truncated.c_str()) == 0;
+  if (out) *out = ResourceData{d->bytes.data(), cut ? 40 + 1024 + 100 : d->bytes.size()};
   return true;
 }

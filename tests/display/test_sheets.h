@@ -31,4 +31,6 @@ extern int kyaraLoads, backLoads, titleLoads;
 void clearLoadCounts(void);
 // Makes a bitmap unavailable (a missing resource) until cleared.
 void hideBitmap(const char* name);
+// Serves a bitmap cut short after its header until cleared.
+void truncateBitmap(const char* name);
 void showAllBitmaps(void);
