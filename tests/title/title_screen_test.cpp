@@ -72,19 +72,21 @@ TEST_F(Title, StartPressDoesNotBecomeAChargeInTheFirstTick) {
 TEST_F(Title, PassesOutsideStartDoNotStart) {
   struct Case {
     const char* what;
-    bool down;
+    bool down, latched;
     int32_t x, y;
   };
   const Case cases[] = {
-      {"button up over START", false, 290, 37},
-      {"between the zones", true, 290, 57},
-      {"left of the zones", true, 265, 37},
-      {"elsewhere on the picture", true, 40, 200},
+      {"button up over START", false, false, 290, 37},
+      {"pressed and released since the last pass", false, true, 290, 37},
+      {"between the zones", true, false, 290, 57},
+      {"left of the zones", true, false, 265, 37},
+      {"elsewhere on the picture", true, false, 40, 200},
   };
   enterTitle();
   for (const Case& c : cases) {
     inputScriptSetCursor(clientOrigin.x + c.x, clientOrigin.y + c.y);
     inputScriptSetButton(c.down);
+    if (c.latched) inputScriptPress();
     bool start = false;
     EXPECT_TRUE(runTitlePass(&start)) << c.what;
     EXPECT_FALSE(start) << c.what;
