@@ -1,11 +1,13 @@
 // Message boxes: the real window under Xvfb, and standard error without one.
 #include <SDL.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/events.h"
+#include "platform/font.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 
@@ -122,6 +124,18 @@ TEST_F(MessageBoxWindow, EscapeClosesIt) { EXPECT_TRUE(answeredBy(Answer::Escape
 TEST_F(MessageBoxWindow, ClickOnOkClosesIt) { EXPECT_TRUE(answeredBy(Answer::ClickOk)); }
 
 TEST_F(MessageBoxWindow, ClickBesideTheButtonLeavesItOpen) { EXPECT_FALSE(answeredBy(Answer::ClickOutside)); }
+
+TEST_F(MessageBoxWindow, WithoutAnyFontItStillShowsAndCloses) {
+  ASSERT_TRUE(FcInit());
+  FcConfig* installed = FcConfigReference(nullptr);
+  FcConfig* empty = FcConfigCreate();
+  ASSERT_TRUE(FcConfigSetCurrent(empty));
+  FcConfigDestroy(empty);
+  EXPECT_EQ(createFontPoints(dialogFontPattern, 9), nullptr);
+  EXPECT_TRUE(answeredBy(Answer::Return));
+  FcConfigSetCurrent(installed);
+  FcConfigDestroy(installed);
+}
 
 TEST_F(MessageBoxWindow, QuitEndsItAndIsPostedAgain) {
   postQuitMessage(3);
