@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -89,6 +90,23 @@ TEST_F(SpriteSheet, EveryFrameHoldsAPictureOnAPureBlueSurround) {
     int area = (f.right - f.left) * (f.bottom - f.top);
     EXPECT_GT(picture, area / 10) << "too little picture in the frame";
   }
+}
+
+TEST_F(SpriteSheet, OverlappingFramesShareOnlyBlue) {
+  // Where two frames overlap, a picture of one would show in the other.
+  int overlaps = 0;
+  for (const Rect& a : spriteFrames)
+    for (const Rect& b : spriteFrames) {
+      if (&a >= &b) continue;
+      int left = std::max(a.left, b.left), right = std::min(a.right, b.right);
+      int top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
+      if (left >= right || top >= bottom) continue;
+      ++overlaps;
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+          EXPECT_EQ(sheet.at(x, y), pureBlue) << a.what << " and " << b.what << " at " << x << "," << y;
+    }
+  EXPECT_EQ(overlaps, 2) << "the flight frames and the marker with the first fall frame";
 }
 
 TEST_F(SpriteSheet, NothingIsDrawnOutsideTheFrames) {
