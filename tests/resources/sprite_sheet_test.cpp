@@ -109,6 +109,24 @@ TEST_F(SpriteSheet, OverlappingFramesShareOnlyBlue) {
   EXPECT_EQ(overlaps, 2) << "the flight frames and the marker with the first fall frame";
 }
 
+TEST_F(SpriteSheet, PosesAndAnimationFramesAreDistinctPictures) {
+  auto differing = [&](const Rect& a, const Rect& b) {
+    int w = std::min(a.right - a.left, b.right - b.left), h = std::min(a.bottom - a.top, b.bottom - b.top);
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) n += !(sheet.at(a.left + x, a.top + y) == sheet.at(b.left + x, b.top + y));
+    return n * 20 > w * h;  // more than a twentieth of the picture
+  };
+  const char* poses[] = {"stand side", "stand front", "stand back",  "crouch side", "crouch front",
+                         "crouch back", "fly side",   "fly front",   "fly back"};
+  for (const char* a : poses)
+    for (const char* b : poses)
+      if (std::string(a) < b) EXPECT_TRUE(differing(frameNamed(a), frameNamed(b))) << a << " vs " << b;
+  for (auto [a, b] : {std::pair{"crow up", "crow down"}, {"fall 1", "fall 2"}, {"tumble 1", "tumble 2"},
+                      {"cow", "cow ridden"}})
+    EXPECT_TRUE(differing(frameNamed(a), frameNamed(b))) << a << " vs " << b;
+}
+
 TEST_F(SpriteSheet, NothingIsDrawnOutsideTheFrames) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
