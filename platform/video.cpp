@@ -207,7 +207,7 @@ bool videoSetColorKey(VideoSurface* surface, uint32_t key) {
 }
 
 bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, int32_t width, int32_t height) {
-  if (!dib || size < 40) return false;
+  if (!dib || size < 40 || size > (1u << 28)) return false;
   auto le32 = [&](size_t at) {
     return static_cast<uint32_t>(dib[at] | dib[at + 1] << 8 | dib[at + 2] << 16 | static_cast<uint32_t>(dib[at + 3]) << 24);
   };
@@ -261,7 +261,6 @@ int videoSurfaceDepth(VideoSurface* surface) { return surface ? surface->depth :
 bool videoReadPixel(VideoSurface* surface, int32_t x, int32_t y, uint8_t* r, uint8_t* g, uint8_t* b) {
   SDL_Surface* s = videoPixels(surface);
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return false;
-  // A run-length coded surface has its plain pixels only while locked.
   if (SDL_LockSurface(s) != 0) return false;
   const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
   uint32_t value = 0;
