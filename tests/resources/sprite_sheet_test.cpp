@@ -121,7 +121,9 @@ TEST_F(SpriteSheet, PosesAndAnimationFramesAreDistinctPictures) {
                          "crouch back", "fly side",   "fly front",   "fly back"};
   for (const char* a : poses)
     for (const char* b : poses)
-      if (std::string(a) < b) EXPECT_TRUE(differing(frameNamed(a), frameNamed(b))) << a << " vs " << b;
+      if (std::string(a) < b) {
+        EXPECT_TRUE(differing(frameNamed(a), frameNamed(b))) << a << " vs " << b;
+      }
   for (auto [a, b] : {std::pair{"crow up", "crow down"}, {"fall 1", "fall 2"}, {"tumble 1", "tumble 2"},
                       {"cow", "cow ridden"}})
     EXPECT_TRUE(differing(frameNamed(a), frameNamed(b))) << a << " vs " << b;
