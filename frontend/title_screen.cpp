@@ -57,9 +57,11 @@ bool runTitlePass(bool* start) {
   restoreSurfaces();
   int exitCode = 0;
   if (!pumpMessages(&exitCode)) return false;
-  // Down at this moment; the query also clears the press latch, so the START
-  // press does not become a charge in the game's first tick.
-  if (inputButtonDownNow()) {
+  // Down now, or pressed since the last pass: the loop waits between passes,
+  // so a quick click can come and go inside one wait. The query clears the
+  // press latch, so the START press does not become a charge in the game's
+  // first tick.
+  if (inputButtonHeld()) {
     Point cursor = inputCursorScreen();
     // Measured against where the window is now, moved or not.
     Point origin = mainWindow ? windowClientToScreen(mainWindow, Point{0, 0}) : clientOrigin;

@@ -77,7 +77,6 @@ TEST_F(Title, PassesOutsideStartDoNotStart) {
   };
   const Case cases[] = {
       {"button up over START", false, false, 290, 37},
-      {"pressed and released since the last pass", false, true, 290, 37},
       {"between the zones", true, false, 290, 57},
       {"left of the zones", true, false, 265, 37},
       {"elsewhere on the picture", true, false, 40, 200},
@@ -91,6 +90,18 @@ TEST_F(Title, PassesOutsideStartDoNotStart) {
     EXPECT_TRUE(runTitlePass(&start)) << c.what;
     EXPECT_FALSE(start) << c.what;
   }
+}
+
+// The loop waits between passes, so a click can begin and end inside one wait.
+TEST_F(Title, ClickThatCameAndWentBetweenPassesStarts) {
+  enterTitle();
+  inputScriptSetCursor(clientOrigin.x + 290, clientOrigin.y + 37);
+  inputScriptSetButton(false);
+  inputScriptPress();
+  bool start = false;
+  EXPECT_TRUE(runTitlePass(&start));
+  EXPECT_TRUE(start);
+  EXPECT_FALSE(inputButtonHeld()) << "the pass used up the press";
 }
 
 TEST_F(Title, ZonesFollowTheClientOrigin) {
