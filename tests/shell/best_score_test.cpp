@@ -109,12 +109,14 @@ TEST_F(BestScoreFile, SaveWritesExactlyFourBytesOverALongerFile) {
 
 TEST_F(BestScoreFile, FailedSaveKeepsTheOldFileWhole) {
   writeFile(bestScoreFile, {0x10, 0x27, 0x00, 0x00});
-  ASSERT_EQ(chmod(dir.c_str(), 0500), 0);
-  if (access(".", W_OK) == 0) GTEST_SKIP() << "running with rights that ignore directory permissions";
+  // A directory where the new file would go makes the save fail, even for root.
+  std::string temp = std::string(bestScoreFile) + "." + std::to_string(getpid()) + ".tmp";
+  ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
   bestScore = 20000;
   saveBestScore();
   EXPECT_EQ(bestScore, 20000);
   EXPECT_EQ(readFile(bestScoreFile), (Bytes{0x10, 0x27, 0x00, 0x00}));
+  ASSERT_EQ(rmdir(temp.c_str()), 0);
 }
 
 TEST_F(BestScoreFile, FailedSaveLeavesNoTemporaryFileBehind) {
