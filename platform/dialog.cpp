@@ -63,27 +63,12 @@ void baseUnits(TTF_Font* font, int* x, int* y) {
   }
 }
 
-uint32_t eventWindow(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_WINDOWEVENT: return e.window.windowID;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: return e.key.windowID;
-    case SDL_TEXTINPUT: return e.text.windowID;
-    case SDL_TEXTEDITING: return e.edit.windowID;
-    case SDL_MOUSEMOTION: return e.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return e.button.windowID;
-    case SDL_MOUSEWHEEL: return e.wheel.windowID;
-    default: return 0;
-  }
-}
-
 // Takes the dialog's own events off the message queue; the modal loop handles
 // them, so the dialog procedure never runs inside the queue's pump.
 bool takeEvent(const void* sdlEvent, void* context) {
   DialogWindow* dialog = static_cast<DialogWindow*>(context);
   const SDL_Event* e = static_cast<const SDL_Event*>(sdlEvent);
-  if (!dialog || eventWindow(*e) != dialog->windowId) return false;
+  if (!dialog || eventWindowId(e) != dialog->windowId) return false;
   dialog->events.push_back(*e);
   return true;
 }

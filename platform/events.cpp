@@ -23,21 +23,6 @@ struct ModalEntry {
 };
 std::deque<ModalEntry> modals;
 
-uint32_t eventWindowId(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_WINDOWEVENT: return e.window.windowID;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: return e.key.windowID;
-    case SDL_TEXTINPUT: return e.text.windowID;
-    case SDL_TEXTEDITING: return e.edit.windowID;
-    case SDL_MOUSEMOTION: return e.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return e.button.windowID;
-    case SDL_MOUSEWHEEL: return e.wheel.windowID;
-    default: return 0;
-  }
-}
-
 // Virtual-key style codes: letters upper case, Escape 27, the rest as SDL has them.
 intptr_t keyCode(SDL_Keycode sym) {
   if (sym >= SDLK_a && sym <= SDLK_z) return sym - SDLK_a + 'A';
@@ -73,7 +58,7 @@ void translate(const SDL_Event& e) {
     const ModalEntry& top = modals.back();
     if (top.filter && top.filter(&e, top.context)) return;
   }
-  uint32_t id = eventWindowId(e);
+  uint32_t id = eventWindowId(&e);
   if (gameWindowId == 0 || id != gameWindowId) return;
   // While a modal window is open the game window takes no input and cannot be closed.
   bool modal = !modals.empty();
@@ -105,6 +90,22 @@ void drainSdl(void) {
 }
 
 }  // namespace
+
+uint32_t eventWindowId(const void* sdlEvent) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+  switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    default: return 0;
+  }
+}
 
 bool peekMessage(Message* msg) {
   if (!quitPending) drainSdl();

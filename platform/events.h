@@ -48,3 +48,5 @@ typedef bool (*ModalEventFilter)(const void* sdlEvent, void* context);
 void pushModalFilter(ModalEventFilter filter, void* context);
 void popModalFilter(void);
 bool modalOpen(void);
+// The window an SDL event belongs to (0 for events of no window).
+uint32_t eventWindowId(const void* sdlEvent);

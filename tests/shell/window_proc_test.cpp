@@ -70,10 +70,14 @@ TEST_F(WindowProc, ActivationRestoresLostSurfacesOnceTheDisplayExists) {
       {"activated before the display exists", 1, false, 0, false},
   };
   for (const Case& c : cases) {
-    if (c.display) ASSERT_TRUE(initDisplay(nullptr, 640, 480)) << c.what;  // headless
-    if (c.display) videoMarkAllLost();
+    if (c.display) {
+      ASSERT_TRUE(initDisplay(nullptr, 640, 480)) << c.what;  // headless
+      videoMarkAllLost();
+    }
     EXPECT_EQ(send(MSG_ACTIVATEAPP, c.wParam), c.result) << c.what;
-    if (c.display) EXPECT_EQ(!videoIsLost(titleSheet), c.restored) << c.what;
+    if (c.display) {
+      EXPECT_EQ(!videoIsLost(titleSheet), c.restored) << c.what;
+    }
     releaseDisplay();
   }
 }
