@@ -42,8 +42,8 @@ bool startUp(void) {
   mainWindow = createWindow(gameTitle, 100, 50, 320, 240, icon.data, static_cast<uint32_t>(icon.size));
   if (mainWindow) setGameWindowId(windowSdlId(mainWindow));
 
-  // A bold roman face; fontconfig picks it as a font mapper would.
-  scoreFont = createFont("serif:bold", 30, 10);
+  // A bold Times-like serif, chosen by fontconfig from its attributes.
+  scoreFont = createFont(scoreFontPattern, 30, 10);
 
   // Without a window the game would run unseen with no way to stop it, so
   // that counts as a display that cannot be made.

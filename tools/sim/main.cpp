@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       return fail("cannot create the headless display for --snapshot");
     }
     // The face the game's start-up picks; without one the score is not drawn.
-    scoreFont = createFont("serif:bold", 30, 10);
+    scoreFont = createFont(scoreFontPattern, 30, 10);
   }
 
   resetWorld();
