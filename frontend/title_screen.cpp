@@ -36,7 +36,7 @@ void waitForNextPass(PassPace* pace) {
   uint32_t now = clockNow();
   int32_t wait = static_cast<int32_t>(due - now);  // wrap-safe
   if (wait > 0) {
-    clockSleep(static_cast<uint32_t>(wait));
+    clockSleepUntil(due);
   } else if (wait < -100) {
     // Far behind (a dialog, a stall): start counting afresh rather than race.
     pace->start = now;

@@ -3,10 +3,18 @@
 #pragma once
 #include <cstdint>
 
-// Milliseconds since an arbitrary start; wraps after 2^32 ms like the system's.
+// Milliseconds of the system's monotonic clock; wraps after 2^32 ms like the
+// system's millisecond count.
 uint32_t clockNow(void);
+// The same clock in microseconds, not truncated: clockNow() is this divided
+// by 1000 and cut to 32 bits.
+uint64_t clockNowMicros(void);
 // Pauses the calling thread (a scripted clock just advances by ms).
 void clockSleep(uint32_t ms);
+// Pauses until clockNow() reaches `due`, waking right at the start of that
+// millisecond; returns at once when it has already begun (wrap-safe: a due
+// up to 2^31 ms behind counts as begun). A scripted clock jumps to it.
+void clockSleepUntil(uint32_t due);
 
 // Scripted clock: starts at `start`; clockNow() returns it until advanced.
 void clockScriptBegin(uint32_t start);

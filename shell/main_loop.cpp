@@ -1,5 +1,8 @@
 #include "shell/main_loop.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/clock.h"
 #include "shell/message_pump.h"
 #include "shell/tick.h"
@@ -18,12 +21,44 @@ uint32_t msUntilSlotAfter(int32_t slot, uint32_t now) {
   return left > 0 ? static_cast<uint32_t>(left) : 0;
 }
 
+// With NUBILO_TICK_TRACE naming a file, every tick writes a line: how many
+// microseconds after its slot began it started, whether the loop slept before
+// it (the ticks that did are the ones held to their slot; the others follow a
+// new game or a long tick), and how late that sleep woke.
+static FILE* tickTrace = nullptr;
+static bool tickTraceChecked = false;
+
+static bool tracingTicks(void) {
+  if (!tickTraceChecked) {
+    tickTraceChecked = true;
+    const char* path = std::getenv("NUBILO_TICK_TRACE");
+    if (path && *path) tickTrace = std::fopen(path, "w");
+  }
+  return tickTrace != nullptr;
+}
+
+// Microseconds from the start of millisecond `ms` to `micros`, wrap-safe.
+static long long microsAfter(uint32_t ms, uint64_t micros) {
+  int32_t wholeMs = static_cast<int32_t>(static_cast<uint32_t>(micros / 1000u) - ms);
+  return static_cast<long long>(wholeMs) * 1000 + static_cast<long long>(micros % 1000u);
+}
+
 int runMainLoop(void) {
+  bool slept = false;
+  long long wokeLate = 0;
   for (;;) {
     clockSlot = readPaceClock();
     if (ticksInSlot == 0) {
       int exitCode = 0;
-      if (!pumpMessages(&exitCode)) return exitCode;
+      if (!pumpMessages(&exitCode)) {
+        if (tickTrace) std::fflush(tickTrace);
+        return exitCode;
+      }
+      if (tracingTicks()) {
+        long long late = microsAfter(static_cast<uint32_t>(clockSlot) * paceSlotMs, clockNowMicros());
+        std::fprintf(tickTrace, "%lld %d %lld\n", late, slept ? 1 : 0, slept ? wokeLate : 0);
+      }
+      slept = false;
       if (tickProc) tickProc();
       else runTick();
       ticksInSlot = tickCount - tickCountAtBase;
@@ -31,11 +66,16 @@ int runMainLoop(void) {
     // The base is always read before clockSlot, so any other reading is
     // later, also when the clock has wrapped in between.
     if (clockSlot == slotBase) {
-      // Sleep to the next slot instead of polling; a tick still due (after a
-      // reset) runs at once.
+      // Sleep to the start of the next slot instead of polling; a tick still
+      // due (after a reset) runs at once.
       if (ticksInSlot != 0) {
-        uint32_t wait = msUntilSlotAfter(clockSlot, clockNow());
-        if (wait > 0) clockSleep(wait);
+        uint32_t now = clockNow();
+        uint32_t wait = msUntilSlotAfter(clockSlot, now);
+        if (wait > 0) {
+          clockSleepUntil(now + wait);
+          slept = true;
+          if (tickTrace) wokeLate = microsAfter(now + wait, clockNowMicros());
+        }
       }
       continue;
     }
