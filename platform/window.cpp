@@ -1,20 +1,26 @@
 // The game window over SDL: placed by its outer size, with a renderer and one
-// streaming texture that every presentation updates.
+// client-sized streaming texture that every presentation scales the frame into.
 #include "platform/window.h"
 
 #include <SDL.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/events.h"
 
 struct PlatformWindow {
   SDL_Window* window;
   SDL_Renderer* renderer;
-  SDL_Texture* texture;
+  SDL_Texture* texture;  // client-sized, 32-bit
   int textureWidth, textureHeight;
-  uint32_t textureFormat;
+  // Shown colour of every 8- or 16-bit pixel value of the last frame format.
+  std::vector<uint32_t> colours;
+  uint32_t coloursFormat;
+  const SDL_Palette* coloursPalette;
+  uint32_t coloursPaletteVersion;
+  std::vector<int> columns;  // source byte offset of each client column
 };
 
 namespace {
@@ -189,38 +195,117 @@ SDL_Window* windowSdl(PlatformWindow* window) { return window ? window->window :
 
 bool windowSystemFailed(void) { return systemFailed; }
 
+namespace {
+
+// The frame is scaled and converted here in one pass rather than by the
+// renderer: SDL's scaled blit between different formats goes pixel by pixel
+// through its generic converter, and that cost several milliseconds a frame.
+constexpr uint32_t textureFormat = SDL_PIXELFORMAT_RGB888;
+
+uint32_t shownColour(uint32_t value, const SDL_PixelFormat* format) {
+  uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(value, format, &r, &g, &b);
+  return static_cast<uint32_t>(r) << 16 | g << 8 | b;
+}
+
+// The table of shown colours for 8- and 16-bit frames, made again only when
+// the frame's format or palette changes; null for wider pixels.
+const uint32_t* colourTable(PlatformWindow* window, const SDL_PixelFormat* format) {
+  int bytes = format->BytesPerPixel;
+  if (bytes != 1 && bytes != 2) return nullptr;
+  const SDL_Palette* palette = format->palette;
+  uint32_t version = palette ? palette->version : 0;
+  size_t size = bytes == 1 ? 256 : 65536;
+  if (window->colours.size() != size || window->coloursFormat != format->format ||
+      window->coloursPalette != palette || window->coloursPaletteVersion != version) {
+    window->colours.resize(size);
+    for (size_t i = 0; i < size; ++i) window->colours[i] = shownColour(static_cast<uint32_t>(i), format);
+    window->coloursFormat = format->format;
+    window->coloursPalette = palette;
+    window->coloursPaletteVersion = version;
+  }
+  return window->colours.data();
+}
+
+uint32_t readPixel(const uint8_t* p, int bytes) {
+  switch (bytes) {
+    case 3: return SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16) : (p[2] | p[1] << 8 | p[0] << 16);
+    case 4: return *reinterpret_cast<const uint32_t*>(p);
+    default: return 0;
+  }
+}
+
+// Nearest-pixel scaling as SDL's stretchers do it: 16.16 steps from the
+// middle of the first pixel, so the picture is the one SDL would draw.
+int scaledIndex(int i, int step) { return static_cast<int>((static_cast<int64_t>(i) * step + step / 2) >> 16); }
+
+// Writes the whole client area: the source rectangle scaled into dest, black
+// around it.
+void scaleFrame(PlatformWindow* window, uint8_t* texels, int pitch, int width, int height, const SDL_Surface* pixels,
+                const Rect* source, const Rect* dest, const uint32_t* table) {
+  int srcW = source->right - source->left, srcH = source->bottom - source->top;
+  int dstW = dest->right - dest->left, dstH = dest->bottom - dest->top;
+  int stepX = static_cast<int>((static_cast<int64_t>(srcW) << 16) / dstW);
+  int stepY = static_cast<int>((static_cast<int64_t>(srcH) << 16) / dstH);
+  int bytes = pixels->format->BytesPerPixel;
+  int x0 = SDL_max(dest->left, 0), x1 = SDL_min(dest->right, width);
+  if (x1 < x0) x1 = x0;
+  window->columns.resize(static_cast<size_t>(width));
+  for (int x = x0; x < x1; ++x)
+    window->columns[static_cast<size_t>(x)] = (source->left + scaledIndex(x - dest->left, stepX)) * bytes;
+  const int* columns = window->columns.data();
+  for (int y = 0; y < height; ++y) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(texels + static_cast<ptrdiff_t>(y) * pitch);
+    int dy = y - dest->top;
+    if (dy < 0 || dy >= dstH || x0 == x1) {
+      std::memset(out, 0, static_cast<size_t>(width) * 4);
+      continue;
+    }
+    const uint8_t* row = static_cast<const uint8_t*>(pixels->pixels) +
+                         static_cast<ptrdiff_t>(source->top + scaledIndex(dy, stepY)) * pixels->pitch;
+    std::memset(out, 0, static_cast<size_t>(x0) * 4);
+    if (bytes == 2) {
+      for (int x = x0; x < x1; ++x) out[x] = table[*reinterpret_cast<const uint16_t*>(row + columns[x])];
+    } else if (bytes == 1) {
+      for (int x = x0; x < x1; ++x) out[x] = table[row[columns[x]]];
+    } else {
+      for (int x = x0; x < x1; ++x) out[x] = shownColour(readPixel(row + columns[x], bytes), pixels->format);
+    }
+    std::memset(out + x1, 0, static_cast<size_t>(width - x1) * 4);
+  }
+}
+
+}  // namespace
+
 bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const Rect* source, const Rect* dest) {
   if (!window || !window->renderer || !pixels || !source || !dest) return false;
-  int w = source->right - source->left, h = source->bottom - source->top;
-  if (w <= 0 || h <= 0) return false;
-  // The texture keeps the frame's own 16-bit layout where it can, so that the
-  // upload is a plain copy; other depths go through 32 bits.
-  uint32_t format = pixels->format->format == SDL_PIXELFORMAT_RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-  if (window->texture && (window->textureWidth != w || window->textureHeight != h || window->textureFormat != format))
-    windowDropTexture(window);
+  if (source->left < 0 || source->top < 0 || source->right > pixels->w || source->bottom > pixels->h ||
+      source->left >= source->right || source->top >= source->bottom)
+    return false;
+  if (dest->left >= dest->right || dest->top >= dest->bottom) return false;
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(window->renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+  if (window->texture && (window->textureWidth != width || window->textureHeight != height)) windowDropTexture(window);
   if (!window->texture) {
-    window->texture = SDL_CreateTexture(window->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    window->texture = SDL_CreateTexture(window->renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!window->texture) return false;
-    window->textureWidth = w;
-    window->textureHeight = h;
-    window->textureFormat = format;
+    SDL_SetTextureBlendMode(window->texture, SDL_BLENDMODE_NONE);
+    window->textureWidth = width;
+    window->textureHeight = height;
   }
+  const uint32_t* table = colourTable(window, pixels->format);
   void* texels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(window->texture, nullptr, &texels, &pitch) != 0) return false;
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(texels, w, h, SDL_BITSPERPIXEL(format), pitch, format);
-  bool ok = false;
-  if (target) {
-    SDL_Rect s = {source->left, source->top, w, h};
-    ok = SDL_BlitSurface(pixels, &s, target, nullptr) == 0;
-    SDL_FreeSurface(target);
+  bool locked = SDL_MUSTLOCK(pixels) ? SDL_LockSurface(pixels) == 0 : true;
+  if (locked) {
+    scaleFrame(window, static_cast<uint8_t*>(texels), pitch, width, height, pixels, source, dest, table);
+    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   }
   SDL_UnlockTexture(window->texture);
-  if (!ok) return false;
-  SDL_Rect d = {dest->left, dest->top, dest->right - dest->left, dest->bottom - dest->top};
-  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
-  SDL_RenderCopy(window->renderer, window->texture, nullptr, &d);
+  if (!locked) return false;
+  // The texture covers the client area one to one, so the copy is a plain one.
+  SDL_RenderCopy(window->renderer, window->texture, nullptr, nullptr);
   SDL_RenderPresent(window->renderer);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "display/draw.h"
@@ -105,6 +106,78 @@ TEST_F(GameWindow, PresentedPixelsAreTheFrameScaledToTheClientArea) {
     }
   EXPECT_EQ(misses, 0) << "of " << w * h << " client pixels";
 }
+
+// Exactly what SDL's own nearest-pixel stretch of the frame into dest shows,
+// black around it, at both depths the game plays at.
+struct StretchCase {
+  const char* name;
+  const char* depth;
+  int left, top, right, bottom;  // dest, as offsets from the client's edges
+};
+
+class PresentedStretch : public GameWindow, public ::testing::WithParamInterface<StretchCase> {};
+
+TEST_P(PresentedStretch, PresentedPixelsAreSdlsStretchOfTheFrame) {
+  const StretchCase& c = GetParam();
+  setenv("NUBILO_DISPLAY_DEPTH", c.depth, 1);
+  bool made = initDisplay(window, 640, 480);
+  unsetenv("NUBILO_DISPLAY_DEPTH");
+  ASSERT_TRUE(made);
+  Rect client = windowClientRect(window);
+  Point origin = windowClientToScreen(window, Point{0, 0});
+  Rect dest = {c.left, c.top, client.right + c.right, client.bottom + c.bottom};
+  windowRect = Rect{origin.x + dest.left, origin.y + dest.top, origin.x + dest.right, origin.y + dest.bottom};
+  SDL_Surface* frame = videoPixels(backBuffer);
+  ASSERT_NE(frame, nullptr);
+  // Neighbouring pixels differ, and every colour the depth has turns up.
+  static const uint8_t indices[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255};
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      uint8_t* p = static_cast<uint8_t*>(frame->pixels) + y * frame->pitch;
+      if (frame->format->BytesPerPixel == 1) p[x] = indices[(x * 7 + y * 3) % 20];
+      else reinterpret_cast<uint16_t*>(p)[x] = static_cast<uint16_t>((y * 640 + x) * 40503u);
+    }
+  presentFrame();
+
+  int w = client.right, h = client.bottom;
+  int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, frame->format->BitsPerPixel, frame->format->format);
+  ASSERT_NE(stretched, nullptr);
+  if (frame->format->palette) SDL_SetSurfacePalette(stretched, frame->format->palette);
+  SDL_Rect from = {0, 0, 639, 479};
+  ASSERT_EQ(SDL_SoftStretch(frame, &from, stretched, nullptr), 0) << SDL_GetError();
+  std::vector<uint32_t> shown(static_cast<size_t>(w) * h);
+  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(windowSdl(window)), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(),
+                                 w * 4),
+            0);
+  int misses = 0;
+  for (int cy = 0; cy < h; ++cy)
+    for (int cx = 0; cx < w; ++cx) {
+      uint32_t want = 0;
+      int sx = cx - dest.left, sy = cy - dest.top;
+      if (sx >= 0 && sy >= 0 && sx < dw && sy < dh) {
+        const uint8_t* p = static_cast<const uint8_t*>(stretched->pixels) + sy * stretched->pitch;
+        uint32_t value = stretched->format->BytesPerPixel == 1 ? p[sx] : reinterpret_cast<const uint16_t*>(p)[sx];
+        uint8_t r, g, b;
+        SDL_GetRGB(value, stretched->format, &r, &g, &b);
+        want = static_cast<uint32_t>(r) << 16 | g << 8 | b;
+      }
+      if ((shown[static_cast<size_t>(cy) * w + cx] & 0xFFFFFF) != want && misses++ < 5)
+        ADD_FAILURE() << "client pixel " << cx << ", " << cy << ": shown " << std::hex
+                      << shown[static_cast<size_t>(cy) * w + cx] << ", frame scaled " << want;
+    }
+  EXPECT_EQ(misses, 0) << "of " << w * h << " client pixels";
+  SDL_FreeSurface(stretched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DepthsAndPlaces, PresentedStretch,
+    ::testing::Values(StretchCase{"WholeClientAt16Bits", "16", 0, 0, 0, 0},
+                      StretchCase{"WholeClientAt8Bits", "8", 0, 0, 0, 0},
+                      StretchCase{"InsideWithBlackAround", "16", 17, 9, -30, -41},
+                      StretchCase{"HangingOffEveryEdge", "16", -23, -11, 37, 13},
+                      StretchCase{"OffTheRightAndBottomAt8Bits", "8", 40, 30, 90, 70}),
+    [](const ::testing::TestParamInfo<StretchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameWindow, PresentAfterRenderResetWaitsForTheRestore) {
   ASSERT_TRUE(initDisplay(window, 640, 480));
