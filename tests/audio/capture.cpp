@@ -1,6 +1,7 @@
 #include "capture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -24,7 +25,8 @@ std::string capturePath(const char* suffix) {
   std::string name = std::string(t->test_suite_name()) + "." + t->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  return testing::TempDir() + "nubilo-" + name + suffix;
+  // The process id keeps two builds' suites from writing the same file.
+  return testing::TempDir() + "nubilo-" + name + "-" + std::to_string(getpid()) + suffix;
 }
 
 std::vector<int16_t> readCapture(const std::string& path) {
@@ -35,6 +37,7 @@ std::vector<int16_t> readCapture(const std::string& path) {
   size_t n;
   while ((n = std::fread(buf, sizeof buf[0], 8192, f)) > 0) out.insert(out.end(), buf, buf + n);
   std::fclose(f);
+  std::remove(path.c_str());  // captures run to tens of megabytes
   // The device may write a buffer or two of silence before the mixer counts
   // anything; drop them so frame numbers match audioMixedFrames().
   size_t counted = static_cast<size_t>(audioMixedFrames());

@@ -9,11 +9,11 @@
 // its own real-time pace, small values let it run ahead of the clock.
 void useDiskAudio(const std::string& path, int delayMs);
 void useNoAudioDevice(void);
-// A fresh path under the test temp folder, named after the running test.
+// A fresh path under the test temp folder, named after the running test and process.
 std::string capturePath(const char* suffix);
 
-// Interleaved left/right samples, read once the device is closed; frame n is
-// the one that audioMixedFrames() counted as n.
+// Interleaved left/right samples, read (and the file removed) once the device
+// is closed; frame n is the one that audioMixedFrames() counted as n.
 std::vector<int16_t> readCapture(const std::string& path);
 // Waits (bounded by a generous wall-clock guard) until the mixer has mixed `frames`.
 bool waitForMixedFrames(uint64_t frames);

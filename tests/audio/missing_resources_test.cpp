@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
+#include <cstdio>
+
 #include "audio/music.h"
 #include "capture.h"
 #include "platform/clock.h"
@@ -44,7 +46,8 @@ class MissingResource : public testing::TestWithParam<MissingCase> {
 TEST_P(MissingResource, StartUpStopsAtTheFirstMissingPieceAndGamesStillStart) {
   const MissingCase& c = GetParam();
   hidden = c.hide;
-  useDiskAudio(capturePath(".raw"), 1);
+  std::string capture = capturePath(".raw");
+  useDiskAudio(capture, 1);
   firstStart = 1;
   ASSERT_TRUE(initMusic());
   EXPECT_EQ(loadMusic(), c.jingle && c.music);
@@ -58,6 +61,7 @@ TEST_P(MissingResource, StartUpStopsAtTheFirstMissingPieceAndGamesStillStart) {
   stopGameMusic();
   startGameMusic();
   EXPECT_EQ(clockNow(), 1200u);
+  std::remove(capture.c_str());  // nothing here listens to it
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingResource,

@@ -26,6 +26,7 @@ class MusicOutput : public testing::Test {
     releaseMusic();
     clockScriptEnd();
     unsetenv("SDL_SOUNDFONTS");
+    if (!path.empty()) std::remove(path.c_str());
   }
   // A disk device and both pieces prepared, as at start-up.
   void startUp(int delayMs) {
