@@ -65,12 +65,15 @@ TEST_P(EffectFile, PlaysOnlyAReadableWave) {
   uint64_t at = audioMixedFrames();
   playEffect(c.file);
   playEffect(c.file);  // a second call finds the file (or its absence) remembered
-  ASSERT_TRUE(waitForMixedFrames(at + 22050));
+  // The disk device runs far ahead of the clock, so it may have mixed a good
+  // while during the calls: measure from before them to half a second after.
+  uint64_t played = audioMixedFrames();
+  ASSERT_TRUE(waitForMixedFrames(played + 22050));
   releaseMusic();
   std::vector<int16_t> s = readCapture(out);
-  ASSERT_GT(frameCount(s), at + 22050);
+  ASSERT_GT(frameCount(s), played + 22050);
   if (c.audible) {
-    EXPECT_GT(peakOf(s, at, at + 22050), 4000);
+    EXPECT_GT(peakOf(s, at, played + 22050), 4000);
     EXPECT_LT(peakOf(s, at, frameCount(s)), 32000) << "two effects at once still do not clip";
   } else {
     EXPECT_EQ(peakOf(s, 0, frameCount(s)), 0);
@@ -94,11 +97,12 @@ TEST_F(InFolder, EffectsAreSilentBeforeTheDeviceIsOpenAndAfterShutdown) {
   ASSERT_TRUE(initMusic());
   uint64_t at = audioMixedFrames();
   playEffect("j.wav");
-  ASSERT_TRUE(waitForMixedFrames(at + 22050));
+  uint64_t played = audioMixedFrames();
+  ASSERT_TRUE(waitForMixedFrames(played + 22050));
   releaseSegments();
   releaseMusic();
   playEffect("j.wav");
-  EXPECT_GT(peakOf(readCapture(out), at, at + 22050), 4000);
+  EXPECT_GT(peakOf(readCapture(out), at, played + 22050), 4000);
 }
 
 TEST_F(InFolder, WithoutAudioDeviceTheGameRunsSilently) {
