@@ -1,6 +1,7 @@
 // Writing the back buffer to PNG and BMP files.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -50,7 +51,10 @@ bool pngPixel(const std::string& path, int x, int y, Colour* out, int* width, in
 
 class Snapshot : public HeadlessDisplay {
  protected:
-  std::string path(const char* ext) { return ::testing::TempDir() + "snapshot_test" + ext; }
+  // Each test runs in a process of its own, possibly beside another build's.
+  std::string path(const char* ext) {
+    return ::testing::TempDir() + "snapshot_test-" + std::to_string(getpid()) + ext;
+  }
 };
 
 TEST_F(Snapshot, PngHoldsTheFrameAsShown) {
