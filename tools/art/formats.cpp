@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/png.h"
+
 namespace {
 
 void put16(Bytes& b, uint32_t v) {
@@ -12,10 +14,6 @@ void put16(Bytes& b, uint32_t v) {
 void put32(Bytes& b, uint32_t v) {
   put16(b, v & 0xffff);
   put16(b, v >> 16);
-}
-
-void putBe32(Bytes& b, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back((v >> s) & 0xff);
 }
 
 void infoHeader(Bytes& b, int width, int height, int bits, uint32_t imageSize) {
@@ -37,27 +35,6 @@ void putColour(Bytes& b, const Rgb& c) {
   b.push_back(c.g);
   b.push_back(c.r);
   b.push_back(0);
-}
-
-uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
-  static uint32_t table[256];
-  if (!table[1])
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
-    }
-  crc = ~crc;
-  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
-  return ~crc;
-}
-
-void pngChunk(Bytes& out, const char* type, const Bytes& data) {
-  putBe32(out, static_cast<uint32_t>(data.size()));
-  Bytes body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  putBe32(out, crc32(body.data(), body.size()));
 }
 
 }  // namespace
@@ -124,41 +101,15 @@ Bytes groupIcon(uint16_t id, uint32_t imageSize) {
 }
 
 Bytes pngOf(const Canvas& c) {
-  Bytes raw;
+  Bytes rgb;
+  rgb.reserve(static_cast<size_t>(c.width) * c.height * 3);
   for (int y = 0; y < c.height; ++y) {
-    raw.push_back(0);  // no filter
     for (int x = 0; x < c.width; ++x) {
       const Rgb& p = colourOf(pixelAt(c, x, y));
-      raw.push_back(p.r);
-      raw.push_back(p.g);
-      raw.push_back(p.b);
+      rgb.insert(rgb.end(), {p.r, p.g, p.b});
     }
   }
-  Bytes z = {0x78, 0x01};
-  uint32_t a = 1, s = 0;
-  for (uint8_t v : raw) {
-    a = (a + v) % 65521;
-    s = (s + a) % 65521;
-  }
-  for (size_t off = 0; off < raw.size() || off == 0; off += 65535) {
-    size_t n = std::min<size_t>(65535, raw.size() - off);
-    z.push_back(off + n >= raw.size() ? 1 : 0);
-    put16(z, static_cast<uint32_t>(n));
-    put16(z, static_cast<uint32_t>(~n & 0xffff));
-    z.insert(z.end(), raw.begin() + off, raw.begin() + off + n);
-    if (raw.empty()) break;
-  }
-  putBe32(z, s << 16 | a);
-
-  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  Bytes ihdr;
-  putBe32(ihdr, static_cast<uint32_t>(c.width));
-  putBe32(ihdr, static_cast<uint32_t>(c.height));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-  pngChunk(out, "IHDR", ihdr);
-  pngChunk(out, "IDAT", z);
-  pngChunk(out, "IEND", {});
-  return out;
+  return encodePng(rgb.data(), c.width, c.height, static_cast<size_t>(c.width) * 3);
 }
 
 bool writeFile(const std::string& path, const Bytes& bytes) {
