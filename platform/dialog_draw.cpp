@@ -31,6 +31,9 @@ void frame(const SDL_Rect& r, uint32_t topLeft, uint32_t bottomRight) {
   fill(r.x + r.w - 1, r.y, 1, r.h, bottomRight);
 }
 
+// Without any installed font the dialog still draws its frames and works.
+int fontHeight(DialogWindow* dialog) { return dialog->font ? TTF_FontHeight(dialog->font) : 0; }
+
 SDL_Rect inset(const SDL_Rect& r, int by) { return SDL_Rect{r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by}; }
 
 void text(DialogWindow* dialog, const std::string& utf8, int x, int y, const SDL_Rect& clip, bool underline) {
@@ -92,7 +95,7 @@ std::vector<std::string> wrapLines(DialogWindow* dialog, const std::string& labe
 }
 
 void paintStatic(DialogWindow* dialog, const DialogItem& item) {
-  int lineHeight = TTF_FontHeight(dialog->font);
+  int lineHeight = fontHeight(dialog);
   int y = item.box.y;
   for (const std::string& line : wrapLines(dialog, item.text, item.box.w)) {
     text(dialog, line, item.box.x, y, item.box, false);
@@ -113,7 +116,7 @@ void paintButton(DialogWindow* dialog, const DialogItem& item, bool marked, bool
     frame(r, lightRgb, darkRgb);
     frame(inset(r, 1), faceRgb, shadowRgb);
   }
-  int w = textWidth(dialog, item.text), h = TTF_FontHeight(dialog->font);
+  int w = textWidth(dialog, item.text), h = fontHeight(dialog);
   int shift = down ? 1 : 0;
   text(dialog, item.text, r.x + (r.w - w) / 2 + shift, r.y + (r.h - h) / 2 + shift, inset(r, 2), false);
   if (focused) focusFrame(inset(r, 3));
@@ -127,7 +130,7 @@ void paintEdit(DialogWindow* dialog, const DialogItem& item, bool focused, bool 
     frame(inset(r, 1), darkRgb, faceRgb);
   }
   SDL_Rect area = editTextArea(item);
-  int h = TTF_FontHeight(dialog->font);
+  int h = fontHeight(dialog);
   int y = area.y + (area.h - h) / 2;
   int x = area.x - item.scroll;
   std::string before = item.text.substr(0, item.caret), after = item.text.substr(item.caret);

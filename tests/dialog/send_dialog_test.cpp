@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "dialog_script.h"
@@ -259,6 +263,32 @@ TEST_F(SendDialog, IgnoresACloseRequest) {
       [](DialogWindow* d) { pushKey(d, SDLK_RETURN); },
   });
   EXPECT_GE(scriptPasses(), 4);
+}
+
+TEST_F(SendDialog, WorksWithoutAnyInstalledFont) {
+  // A font configuration that lists no fonts at all.
+  std::string conf = testing::TempDir() + "nubilo-no-fonts-" + std::to_string(getpid()) + ".conf";
+  FILE* f = std::fopen(conf.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", f);
+  std::fclose(f);
+  const char* saved = std::getenv("FONTCONFIG_FILE");
+  std::string savedConf = saved ? saved : "";
+  setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+  FcInitReinitialize();
+  runBest = 5;
+  run({
+      [](DialogWindow* d) { pushTabs(d, 4); },
+      [](DialogWindow* d) { pushText(d, "Taro"); },
+      [](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); },
+  });
+  if (saved) setenv("FONTCONFIG_FILE", savedConf.c_str(), 1);
+  else unsetenv("FONTCONFIG_FILE");
+  FcInitReinitialize();
+  std::remove(conf.c_str());
+  EXPECT_STREQ(playerName, "Taro");
+  EXPECT_EQ(sentForm(), "score=5&name=Taro&url=http%3A%2F%2F&comm=");
+  EXPECT_EQ(messageBoxScriptShown(), 1);
 }
 
 TEST_F(SendDialog, AQuitEndsTheDialogAndIsPostedAgain) {
