@@ -69,8 +69,10 @@ void translate(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (modal) break;
-      if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
-        queue.push_back(Message{MSG_CLOSE, 0});
+      // With Alt held a key is a system key: Alt+F4 closes, the rest (Alt+Escape
+      // among them) must not reach the game as key presses.
+      if (e.key.keysym.mod & KMOD_ALT) {
+        if (e.key.keysym.sym == SDLK_F4) queue.push_back(Message{MSG_CLOSE, 0});
       } else {
         queue.push_back(Message{MSG_KEYDOWN, keyCode(e.key.keysym.sym)});
       }
