@@ -5,6 +5,7 @@
 #include "display/surfaces.h"
 #include "frontend/send_dialog.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/input.h"
 #include "shell/app.h"
 #include "shell/message_pump.h"
@@ -48,6 +49,9 @@ void enterTitle(void) {
   stopGameMusic();
   // The only time the picture is drawn; the passes redraw just the numbers.
   drawTitle(titleSource);
+  // A click made during the fall, before this screen showed, is no press on
+  // it; a button still held is.
+  forgetEarlierPresses();
 }
 
 bool runTitlePass(bool* start) {

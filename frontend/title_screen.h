@@ -7,7 +7,8 @@
 // arrived (posted again, nothing reset).
 int titleScreen(void);
 
-// Its pieces: the entry (music off, picture drawn), and one pass of the loop,
+// Its pieces: the entry (music off, picture drawn, clicks made before it
+// forgotten), and one pass of the loop,
 // false when the quit message arrived; a press in START sets *start.
 void enterTitle(void);
 bool runTitlePass(bool* start);

@@ -141,6 +141,11 @@ void postQuitMessage(int exitCode) {
   quitCode = exitCode;
 }
 
+void forgetEarlierPresses(void) {
+  if (!quitPending) drainSdl();
+  inputForgetPress();
+}
+
 void setWindowProc(WindowProc proc) { windowProc = proc; }
 
 void setGameWindowId(uint32_t sdlWindowId) { gameWindowId = sdlWindowId; }

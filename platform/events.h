@@ -38,6 +38,11 @@ void setWindowProc(WindowProc proc);
 // Events of other windows go to the modal filter or are dropped.
 void setGameWindowId(uint32_t sdlWindowId);
 
+// Takes the SDL events waiting so far into the queue, dispatching nothing, and
+// forgets the mouse presses among them: a screen that counts presses made
+// between its passes must not count those made before it appeared.
+void forgetEarlierPresses(void);
+
 // Empties the queue and forgets a pending quit (tests, and a fresh start).
 void clearMessages(void);
 

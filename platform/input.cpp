@@ -36,6 +36,8 @@ bool inputButtonHeld(void) {
 
 void inputNotePress(void) { pressLatch = true; }
 
+void inputForgetPress(void) { pressLatch = false; }
+
 void inputScriptBegin(void) {
   scripted = true;
   scriptCursor = Point{0, 0};

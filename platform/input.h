@@ -12,6 +12,8 @@ bool inputButtonDownNow(void);
 
 // Called by the event layer for every button press it sees.
 void inputNotePress(void);
+// Forgets the presses noted so far; the next query sees only later ones.
+void inputForgetPress(void);
 
 // Scripted input for tests and the simulator: once begun, the two queries
 // above answer from these values instead of the system.

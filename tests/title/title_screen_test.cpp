@@ -1,4 +1,5 @@
 // The title screen: its click zones, its passes and how it ends.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "frontend/title_screen.h"
@@ -102,6 +103,47 @@ TEST_F(Title, ClickThatCameAndWentBetweenPassesStarts) {
   EXPECT_TRUE(runTitlePass(&start));
   EXPECT_TRUE(start);
   EXPECT_FALSE(inputButtonHeld()) << "the pass used up the press";
+}
+
+// A click during the game-over fall, aimed at a jump, must not skip the
+// title screen; a click once it shows counts, and so does a held button.
+TEST_F(Title, OnlyClicksMadeOnceTheScreenShowsCount) {
+  struct Case {
+    const char* what;
+    bool notedBefore, queuedBefore, queuedAfter, held;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"press noted before the entry", true, false, false, false, false},
+      {"press still in the event queue at the entry", false, true, false, false, false},
+      {"press after the entry", false, false, true, false, true},
+      {"press before the entry, button still held", true, true, false, true, true},
+  };
+  constexpr uint32_t gameId = 42;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  setGameWindowId(gameId);
+  SDL_Event press = {};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = gameId;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  for (const Case& c : cases) {
+    inputScriptSetCursor(clientOrigin.x + 290, clientOrigin.y + 37);
+    inputScriptSetButton(c.held);
+    if (c.notedBefore) inputScriptPress();
+    if (c.queuedBefore) {
+      ASSERT_EQ(SDL_PushEvent(&press), 1) << c.what;
+    }
+    enterTitle();
+    if (c.queuedAfter) {
+      ASSERT_EQ(SDL_PushEvent(&press), 1) << c.what;
+    }
+    bool start = false;
+    EXPECT_TRUE(runTitlePass(&start)) << c.what;
+    EXPECT_EQ(start, c.starts) << c.what;
+  }
+  setGameWindowId(0);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(Title, ZonesFollowTheClientOrigin) {
