@@ -216,7 +216,9 @@ void startMusicVoice(AudioPerformance* p, AudioSegment* s) {
   fluid_player_t* player = s->player;
   fluid_player_seek(player, 0);
   uint32_t repeats = s->repeats.load();
-  fluid_player_set_loop(player, repeats == audioRepeatForever ? -1 : static_cast<int>(repeats > INT_MAX ? INT_MAX : repeats));
+  // FluidSynth counts plays, the first included; a repeat count does not.
+  int plays = repeats == audioRepeatForever ? -1 : repeats >= INT_MAX ? INT_MAX : static_cast<int>(repeats) + 1;
+  fluid_player_set_loop(player, plays);
   if (fluid_player_play(player) != FLUID_OK) return;
   p->music.current = s;
   p->music.playing = true;

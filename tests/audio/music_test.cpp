@@ -214,6 +214,52 @@ TEST_F(MusicOutput, OnlyTheFirstGameOfTheRunPlaysTheStartSoundAsSecondary) {
   EXPECT_TRUE(audioSegmentPlaying(musicPerformance, musicSegment));
 }
 
+// A piece one second long at 60 beats a minute: a short note at its start.
+std::vector<unsigned char> oneNoteMidi() {
+  const unsigned char track[] = {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 1000000 us a quarter note
+                                 0x00, 0x90, 72, 110, 0x30, 0x80, 72, 0,     // 48 ticks: a twentieth of a second
+                                 0x83, 0x30, 0xFF, 0x2F, 0x00};              // ends at tick 480
+  std::vector<unsigned char> m = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+                                  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<unsigned char>(sizeof track)};
+  m.insert(m.end(), track, track + sizeof track);
+  return m;
+}
+
+TEST_F(MusicOutput, AFiniteRepeatCountPlaysTheSegmentThatManyTimesMoreThanOnce) {
+  startUp(1);
+  std::vector<unsigned char> bytes = oneNoteMidi();
+  AudioSegment* piece = audioLoaderGetSegment(musicLoader, bytes.data(), bytes.size());
+  ASSERT_NE(piece, nullptr);
+  ASSERT_TRUE(audioSegmentDownload(piece, musicPerformance));
+  struct Played {
+    uint32_t repeats;
+    uint64_t at;
+  } cases[] = {{0, 0}, {1, 0}, {2, 0}};
+  for (Played& c : cases) {
+    ASSERT_TRUE(audioSegmentSetRepeats(piece, c.repeats));
+    c.at = audioMixedFrames();
+    audioReleaseSegmentState(audioPlaySegment(musicPerformance, piece, audioPlayOnBeat));
+    ASSERT_TRUE(waitForMixedFrames(c.at + seconds(5)));
+    audioStopSegment(musicPerformance, piece);
+    ASSERT_TRUE(waitForMixedFrames(audioMixedFrames() + 2 * mixBuffer));
+  }
+  audioReleaseSegment(piece);
+  std::vector<int16_t> out = shutDown();
+
+  for (const Played& c : cases) {
+    long on = firstLoudFrame(out, c.at, c.at + seconds(1), 64);
+    ASSERT_GE(on, 0) << c.repeats;
+    // Each play sounds its note a second after the one before.
+    int plays = 0;
+    for (uint64_t k = 0; k < 4; ++k) {
+      uint64_t beat = static_cast<uint64_t>(on) + k * rate;
+      double note = rmsOf(out, beat, beat + seconds(0.05)), before = rmsOf(out, beat - seconds(0.1), beat - seconds(0.05));
+      if (note > 0.01 && note > 4 * before) ++plays;
+    }
+    EXPECT_EQ(plays, static_cast<int>(c.repeats) + 1) << "repeats " << c.repeats;
+  }
+}
+
 struct SoundfontCase {
   const char* name;
   const char* contents;  // null: the file does not exist
