@@ -220,6 +220,23 @@ TEST_F(SpriteSheet, CloudsAreWhiteWithGreyShading) {
   }
 }
 
+TEST_F(SpriteSheet, CloudsAreBehindThePanelOnTheirLastStepBeforeTheyWrap) {
+  // A lane's cloud is last drawn at up to wrap + speed; the panel hides x 0..65.
+  const struct {
+    const char* cloud;
+    int wrapX, speed;
+  } lanes[] = {{"huge cloud", -120, 2}, {"large cloud", -100, 3}, {"medium cloud", -80, 4}, {"small cloud", -60, 5}};
+  for (const auto& lane : lanes) {
+    const Rect& f = frameNamed(lane.cloud);
+    int lastX = lane.wrapX + lane.speed;
+    for (int y = f.top; y < f.bottom; ++y)
+      for (int x = f.left; x < f.right; ++x)
+        if (lastX + (x - f.left) > 65) {
+          ASSERT_EQ(sheet.at(x, y), pureBlue) << lane.cloud << " still shows at screen x " << lastX + (x - f.left);
+        }
+  }
+}
+
 TEST_F(SpriteSheet, HoleShowsTheSkyColour) {
   const Rect& hole = frameNamed("hole");
   int sky = 0, rim = 0;

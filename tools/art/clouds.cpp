@@ -85,12 +85,19 @@ Canvas cloudArt(int w, int h, unsigned seed) {
 }
 
 bool drawClouds(Canvas& sheet) {
-  const Frame lanes[] = {frames::cloudSmall, frames::cloudMedium, frames::cloudLarge, frames::cloudHuge};
+  // `narrower`: cells left out of the width. A huge cloud is last drawn at
+  // x -118 before it wraps, so its picture must end by frame column 183 to be
+  // behind the panel (x 0..65) by then; the other lanes wrap far enough out.
+  const struct {
+    Frame f;
+    unsigned seed;
+    int narrower;
+  } lanes[] = {{frames::cloudSmall, 3, 0}, {frames::cloudMedium, 4, 0}, {frames::cloudLarge, 5, 0},
+               {frames::cloudHuge, 9, 3}};
   bool ok = true;
-  unsigned seed = 3;
-  for (const Frame& f : lanes) {
-    int w = (f.right - f.left) / cellSize - 2, h = (f.bottom - f.top) / cellSize - 2;
-    ok = placeInFrame(sheet, cloudArt(w, h, seed++), f, 0) && ok;
+  for (const auto& [f, seed, narrower] : lanes) {
+    int w = (f.right - f.left) / cellSize - 2 - narrower, h = (f.bottom - f.top) / cellSize - 2;
+    ok = placeInFrame(sheet, cloudArt(w, h, seed), f, 0) && ok;
   }
   return ok;
 }
