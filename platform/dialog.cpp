@@ -22,20 +22,22 @@ void* idleContext = nullptr;
 
 // Faces that dialog templates name, and the installed fonts that stand in for
 // them. Fontconfig knows no alias for these names, so they are asked for
-// explicitly before the generic Japanese fallback.
+// explicitly before the generic Japanese fallback. Fontconfig always answers
+// some font, so the language goes with the name: without that face it then
+// picks another Japanese one rather than a Latin one.
 struct FaceMapping {
   const char* face;
   const char* pattern;
 };
 const FaceMapping faceMappings[] = {
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {"ＭＳ ゴシック", "IPAGothic"},
-    {"MS PGothic", "IPAPGothic"},
-    {"MS Gothic", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic:lang=ja"},
+    {"ＭＳ ゴシック", "IPAGothic:lang=ja"},
+    {"MS PGothic", "IPAPGothic:lang=ja"},
+    {"MS Gothic", "IPAGothic:lang=ja"},
 };
 constexpr const char* fallbackPattern = "sans-serif:lang=ja";
 
-TTF_Font* openDialogFont(const char* face, int points) {
+TTF_Font* openDialogFont(const char* face, int points, std::string* file) {
   const char* patterns[3] = {face, nullptr, fallbackPattern};
   for (const FaceMapping& m : faceMappings)
     if (std::strcmp(face, m.face) == 0) patterns[0] = m.pattern;
@@ -45,7 +47,10 @@ TTF_Font* openDialogFont(const char* face, int points) {
     if (!pattern || !findFontFile(pattern, path, sizeof path)) continue;
     // Points at 96 dots per inch, as dialog fonts are sized.
     TTF_Font* font = TTF_OpenFontDPI(path, points > 0 ? points : 9, 96, 96);
-    if (font) return font;
+    if (font) {
+      *file = path;
+      return font;
+    }
   }
   return nullptr;
 }
@@ -257,7 +262,7 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
   dialog.focus = -1;
   dialog.pressed = -1;
   dialog.proc = proc;
-  dialog.font = openDialogFont(tmpl.face, tmpl.pointSize);
+  dialog.font = openDialogFont(tmpl.face, tmpl.pointSize, &dialog.fontFile);
   baseUnits(dialog.font, &dialog.baseX, &dialog.baseY);
   buildItems(&dialog, tmpl);
 
@@ -375,6 +380,8 @@ void dialogSetIdleHook(DialogIdleHook hook, void* context) {
   idleHook = hook;
   idleContext = context;
 }
+
+const char* dialogFontFile(DialogWindow* dialog) { return dialog ? dialog->fontFile.c_str() : nullptr; }
 
 const char* dialogItemTextUtf8(DialogWindow* dialog, int id) {
   DialogItem* item = findItem(dialog, id);

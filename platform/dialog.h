@@ -53,6 +53,8 @@ SDL_Window* dialogSdlWindow(DialogWindow* dialog);
 // dialog's window and inspect it; the hook may end the dialog.
 typedef void (*DialogIdleHook)(DialogWindow* dialog, int pass, void* context);
 void dialogSetIdleHook(DialogIdleHook hook, void* context);
+// The font file the dialog draws with; "" when it found none.
+const char* dialogFontFile(DialogWindow* dialog);
 // A control's text as shown (UTF-8), its caret (a byte offset) and the input
 // method's composition text; null or -1 when there is no such control.
 const char* dialogItemTextUtf8(DialogWindow* dialog, int id);

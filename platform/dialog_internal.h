@@ -27,6 +27,7 @@ struct DialogWindow {
   SDL_Window* window;
   uint32_t windowId;
   TTF_Font* font;
+  std::string fontFile;  // empty without a font
   int baseX, baseY;  // dialog base units of the font, in pixels
   std::vector<DialogItem> items;
   int focus;    // index into items, or -1 for the dialog itself

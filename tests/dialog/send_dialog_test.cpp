@@ -265,30 +265,94 @@ TEST_F(SendDialog, IgnoresACloseRequest) {
   EXPECT_GE(scriptPasses(), 4);
 }
 
+// Runs with a font configuration of the test's own, written from `body`.
+class FontConfiguration {
+ public:
+  explicit FontConfiguration(const std::string& body)
+      : file(testing::TempDir() + "nubilo-fonts-" + std::to_string(getpid()) + ".conf") {
+    const char* previous = std::getenv("FONTCONFIG_FILE");
+    hadPrevious = previous != nullptr;
+    if (previous) saved = previous;
+    FILE* f = std::fopen(file.c_str(), "w");
+    EXPECT_NE(f, nullptr);
+    if (f) {
+      std::fprintf(f, "<?xml version=\"1.0\"?>\n<fontconfig>\n%s</fontconfig>\n", body.c_str());
+      std::fclose(f);
+    }
+    setenv("FONTCONFIG_FILE", file.c_str(), 1);
+    FcInitReinitialize();
+  }
+  ~FontConfiguration() {
+    if (hadPrevious) setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else unsetenv("FONTCONFIG_FILE");
+    FcInitReinitialize();
+    std::remove(file.c_str());
+  }
+
+ private:
+  std::string file, saved;
+  bool hadPrevious = false;
+};
+
+// The file fontconfig gives for a pattern, if its family is the one asked for.
+std::string installedFace(const char* family) {
+  std::string file;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8 *found = nullptr, *name = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch &&
+      FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch &&
+      std::string(reinterpret_cast<const char*>(name)) == family)
+    file = reinterpret_cast<const char*>(found);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return file;
+}
+
+bool fontHasCharacter(const std::string& file, FcChar32 c) {
+  int count = 0;
+  FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &count);
+  FcCharSet* set = nullptr;
+  bool has = p && FcPatternGetCharSet(p, FC_CHARSET, 0, &set) == FcResultMatch && FcCharSetHasChar(set, c);
+  if (p) FcPatternDestroy(p);
+  return has;
+}
+
 TEST_F(SendDialog, WorksWithoutAnyInstalledFont) {
-  // A font configuration that lists no fonts at all.
-  std::string conf = testing::TempDir() + "nubilo-no-fonts-" + std::to_string(getpid()) + ".conf";
-  FILE* f = std::fopen(conf.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", f);
-  std::fclose(f);
-  const char* saved = std::getenv("FONTCONFIG_FILE");
-  std::string savedConf = saved ? saved : "";
-  setenv("FONTCONFIG_FILE", conf.c_str(), 1);
-  FcInitReinitialize();
+  FontConfiguration noFonts("");
   runBest = 5;
   run({
-      [](DialogWindow* d) { pushTabs(d, 4); },
+      [](DialogWindow* d) {
+        EXPECT_STREQ(dialogFontFile(d), "");
+        pushTabs(d, 4);
+      },
       [](DialogWindow* d) { pushText(d, "Taro"); },
       [](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); },
   });
-  if (saved) setenv("FONTCONFIG_FILE", savedConf.c_str(), 1);
-  else unsetenv("FONTCONFIG_FILE");
-  FcInitReinitialize();
-  std::remove(conf.c_str());
   EXPECT_STREQ(playerName, "Taro");
   EXPECT_EQ(sentForm(), "score=5&name=Taro&url=http%3A%2F%2F&comm=");
   EXPECT_EQ(messageBoxScriptShown(), 1);
+}
+
+TEST_F(SendDialog, UsesTheProportionalGothicOrElseAnotherJapaneseFont) {
+  std::string proportional = installedFace("IPAPGothic");
+  for (bool rejected : {false, true}) {
+    std::string body = "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n";
+    if (rejected && !proportional.empty())
+      body += "<selectfont><rejectfont><glob>" + proportional + "</glob></rejectfont></selectfont>\n";
+    FontConfiguration fonts(body);
+    std::string used;
+    run({[&used](DialogWindow* d) {
+      used = dialogFontFile(d);
+      pushKey(d, SDLK_RETURN);
+    }});
+    ASSERT_FALSE(used.empty()) << rejected;
+    if (!proportional.empty()) EXPECT_EQ(used == proportional, !rejected) << used;
+    EXPECT_TRUE(fontHasCharacter(used, 0x540D)) << used << " cannot show the labels";  // 名
+  }
 }
 
 TEST_F(SendDialog, AQuitEndsTheDialogAndIsPostedAgain) {
