@@ -110,6 +110,16 @@ SDL_Surface* decodeIcon(const unsigned char* data, size_t size) {
   return decodeIconImage(data, size);
 }
 
+// With no display SDL falls back on drivers that show nothing, where the game
+// would run unseen with no way to end it. Those count only when asked for.
+bool realDisplay(void) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  if (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0) return true;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked && *asked;
+}
+
 // The frame sizes are known only once the window manager has framed the
 // window; without one they stay zero, so the wait is kept short.
 void waitForFrame(SDL_Window* window) {
@@ -127,6 +137,11 @@ void waitForFrame(SDL_Window* window) {
 PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
                              const unsigned char* iconData, uint32_t iconSize) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    systemFailed = true;
+    return nullptr;
+  }
+  if (!realDisplay()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     systemFailed = true;
     return nullptr;
   }

@@ -13,7 +13,8 @@ typedef struct PlatformWindow PlatformWindow;
 // is width x height (the client area is what the window manager's frame leaves;
 // without one it is the whole size). The icon is an ICO file or one icon
 // image (DIB or PNG); null or unreadable data leaves the default. Null when
-// the window cannot be made.
+// the window cannot be made, also when SDL found no display and fell back on
+// a driver that shows nothing (unless SDL_VIDEODRIVER asked for one).
 PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
                              const unsigned char* iconData, uint32_t iconSize);
 // Sends MSG_DESTROY to the window procedure, then closes the window.

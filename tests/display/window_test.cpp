@@ -250,4 +250,24 @@ TEST(WindowSystem, DisplayCannotBeMadeWhenTheWindowSystemFails) {
   EXPECT_FALSE(displayExists());
 }
 
+TEST(WindowSystem, NoDisplayMeansNoWindowRatherThanAnUnseenOne) {
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  PlatformWindow* w = createWindow("unseen", 0, 0, 320, 240, nullptr, 0);
+  const char* driver = w ? SDL_GetCurrentVideoDriver() : nullptr;
+  std::string shown = driver ? driver : "";
+  destroyWindow(w);
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  // Some machines have a console display; none may get a driver that shows nothing.
+  if (w) {
+    EXPECT_NE(shown, "offscreen");
+    EXPECT_NE(shown, "dummy");
+  } else {
+    EXPECT_TRUE(windowSystemFailed());
+    EXPECT_FALSE(initDisplay(nullptr, 640, 480));
+  }
+}
+
 }  // namespace
