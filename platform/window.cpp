@@ -120,6 +120,12 @@ bool realDisplay(void) {
   return asked && *asked;
 }
 
+bool displayNamed(void) {
+  const char* x = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
 // The frame sizes are known only once the window manager has framed the
 // window; without one they stay zero, so the wait is kept short.
 void waitForFrame(SDL_Window* window) {
@@ -139,6 +145,15 @@ PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t wi
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     systemFailed = true;
     return nullptr;
+  }
+  // A named display that refused for a moment is asked again a few times.
+  for (int tries = 0; tries < 10 && !realDisplay() && displayNamed(); ++tries) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Delay(20);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      systemFailed = true;
+      return nullptr;
+    }
   }
   if (!realDisplay()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -250,9 +250,14 @@ TEST(WindowSystem, DisplayCannotBeMadeWhenTheWindowSystemFails) {
   EXPECT_FALSE(displayExists());
 }
 
-TEST(WindowSystem, NoDisplayMeansNoWindowRatherThanAnUnseenOne) {
+// With no display, or one that cannot be reached, SDL would fall back on a
+// driver that shows nothing; the game must not run unseen there.
+class UnusableDisplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnusableDisplay, MeansNoWindowRatherThanAnUnseenOne) {
   std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  unsetenv("DISPLAY");
+  if (GetParam()) setenv("DISPLAY", GetParam(), 1);
+  else unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("SDL_VIDEODRIVER");
   PlatformWindow* w = createWindow("unseen", 0, 0, 320, 240, nullptr, 0);
@@ -260,6 +265,7 @@ TEST(WindowSystem, NoDisplayMeansNoWindowRatherThanAnUnseenOne) {
   std::string shown = driver ? driver : "";
   destroyWindow(w);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  else unsetenv("DISPLAY");
   // Some machines have a console display; none may get a driver that shows nothing.
   if (w) {
     EXPECT_NE(shown, "offscreen");
@@ -269,5 +275,8 @@ TEST(WindowSystem, NoDisplayMeansNoWindowRatherThanAnUnseenOne) {
     EXPECT_FALSE(initDisplay(nullptr, 640, 480));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, UnusableDisplay, ::testing::Values(nullptr, ":9876"),
+                         [](const auto& info) { return std::string(info.param ? "Unreachable" : "NoneNamed"); });
 
 }  // namespace
