@@ -8,7 +8,6 @@
 
 static bool scripted = false;
 static uint32_t scriptedNow = 0;
-static uint32_t autoAdvance = 0;
 
 static uint64_t monotonicNs(void) {
   timespec t = {0, 0};
@@ -17,11 +16,7 @@ static uint64_t monotonicNs(void) {
 }
 
 uint32_t clockNow(void) {
-  if (scripted) {
-    uint32_t now = scriptedNow;
-    scriptedNow += autoAdvance;
-    return now;
-  }
+  if (scripted) return scriptedNow;
   // Truncated to 32 bits so it wraps like the system's millisecond count.
   return static_cast<uint32_t>(monotonicNs() / 1'000'000u);
 }
@@ -61,16 +56,13 @@ void clockSleepUntil(uint32_t due) {
 void clockScriptBegin(uint32_t start) {
   scripted = true;
   scriptedNow = start;
-  autoAdvance = 0;
 }
 
 void clockScriptEnd(void) {
   scripted = false;
-  autoAdvance = 0;
 }
 
 bool clockScripted(void) { return scripted; }
 
 void clockScriptAdvance(uint32_t ms) { scriptedNow += ms; }
 
-void clockScriptAutoAdvance(uint32_t ms) { autoAdvance = ms; }

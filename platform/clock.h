@@ -21,6 +21,3 @@ void clockScriptBegin(uint32_t start);
 void clockScriptEnd(void);
 bool clockScripted(void);
 void clockScriptAdvance(uint32_t ms);
-// Optional: added to the scripted clock after every clockNow() reading, so a
-// loop that polls the clock makes progress on its own. 0 turns it off.
-void clockScriptAutoAdvance(uint32_t ms);

@@ -18,17 +18,6 @@ TEST(ScriptedClock, MovesOnlyWhenAdvancedOrPausedOn) {
   EXPECT_FALSE(clockScripted());
 }
 
-TEST(ScriptedClock, AutoAdvanceMovesAfterEveryReadingAndWrapsLikeTheSystem) {
-  clockScriptBegin(0xfffffff0u);
-  clockScriptAutoAdvance(16);
-  EXPECT_EQ(clockNow(), 0xfffffff0u);
-  EXPECT_EQ(clockNow(), 0u);
-  clockScriptAutoAdvance(0);
-  EXPECT_EQ(clockNow(), 16u);
-  EXPECT_EQ(clockNow(), 16u);
-  clockScriptEnd();
-}
-
 TEST(ScriptedInput, ReportsTheScriptedCursorAndButton) {
   inputScriptBegin();
   inputScriptSetCursor(-7, 12345);
