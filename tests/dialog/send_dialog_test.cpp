@@ -350,7 +350,9 @@ TEST_F(SendDialog, UsesTheProportionalGothicOrElseAnotherJapaneseFont) {
       pushKey(d, SDLK_RETURN);
     }});
     ASSERT_FALSE(used.empty()) << rejected;
-    if (!proportional.empty()) EXPECT_EQ(used == proportional, !rejected) << used;
+    if (!proportional.empty()) {
+      EXPECT_EQ(used == proportional, !rejected) << used;
+    }
     EXPECT_TRUE(fontHasCharacter(used, 0x540D)) << used << " cannot show the labels";  // 名
   }
 }
