@@ -14,6 +14,7 @@
 #include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/tick.h"
+#include "tests/shell/scratch_dir.h"
 #include "world/world.h"
 
 namespace {
@@ -48,22 +49,17 @@ std::vector<std::string> entries(const std::string& dir) {
 class BestScoreFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/nubilo-best-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = templ;
-    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(enterScratchDir(&scratch, "nubilo-best"));
+    dir = scratch.path;
     bestScore = 0;
     runBest = 0;
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(oldDir), 0);
-    std::string cmd = "chmod -R u+w '" + dir + "' && rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(leaveScratchDir(&scratch));
     clearMessages();
   }
+  ScratchDir scratch;
   std::string dir;
-  char oldDir[4096];
 };
 
 TEST_F(BestScoreFile, LoadReadsLittleEndianBytes) {

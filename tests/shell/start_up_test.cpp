@@ -22,6 +22,7 @@
 #include "shell/start_up.h"
 #include "shell/tick.h"
 #include "shell/window_proc.h"
+#include "tests/shell/scratch_dir.h"
 #include "world/world.h"
 
 namespace {
@@ -35,11 +36,8 @@ std::string readText(const std::string& path) {
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/nubilo-run-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = templ;
-    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(enterScratchDir(&scratch, "nubilo-run"));
+    dir = scratch.path;
     clearMessages();
     clockScriptBegin(200'000);
     inputScriptBegin();
@@ -68,8 +66,7 @@ class Program : public ::testing::Test {
     clockScriptEnd();
     clearMessages();
     unsetenv("NUBILO_DISPLAY_DEPTH");
-    ASSERT_EQ(chdir(oldDir), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+    ASSERT_TRUE(leaveScratchDir(&scratch));
   }
   // The button held over START, where the window opens without a frame.
   void holdStart() {
@@ -86,8 +83,8 @@ class Program : public ::testing::Test {
     }
   }
 
+  ScratchDir scratch;
   std::string dir;
-  char oldDir[4096];
   static inline int ticks = 0, games = 0, escapeAtTick = -1, escapeAfterGames = -1;
 };
 
@@ -154,10 +151,10 @@ TEST(Executable, DisplayFailureShowsTheMessageAndExitsWithOne) {
   ASSERT_NE(build, nullptr);
   std::string exe = std::string(build) + "/nubilo-mini";
   ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe;
-  char templ[] = "/tmp/nubilo-fail-XXXXXX";
-  ASSERT_NE(mkdtemp(templ), nullptr);
-  std::string dir = templ;
-  std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=nonexistent SDL_AUDIODRIVER=dummy timeout 20 '" + exe +
+  ScratchDir scratch;
+  ASSERT_TRUE(enterScratchDir(&scratch, "nubilo-fail"));
+  std::string dir = scratch.path;
+  std::string cmd = "SDL_VIDEODRIVER=nonexistent SDL_AUDIODRIVER=dummy timeout 20 '" + exe +
                     "' >out.txt 2>err.txt";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
@@ -165,7 +162,7 @@ TEST(Executable, DisplayFailureShowsTheMessageAndExitsWithOne) {
   EXPECT_NE(readText(dir + "/err.txt").find("Can't create DirectDraw Object"), std::string::npos)
       << readText(dir + "/err.txt");
   EXPECT_NE(access((dir + "/NB.dat").c_str(), F_OK), 0) << "nothing else ran";
-  ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+  ASSERT_TRUE(leaveScratchDir(&scratch));
 }
 
 }  // namespace
