@@ -34,12 +34,8 @@ class SendDialog : public ::testing::Test {
   static void TearDownTestSuite() { SDL_Quit(); }
 
   void SetUp() override {
-    listener = openListener(&port);
+    listener = openTestRankingServer(&port);
     ASSERT_GE(listener, 0);
-    useTestResolver();
-    useTestPorts();
-    servicePort = 80;
-    connectPort = port;
     savedHost = rankingHost;
     rankingHost = "ranking.test";
     messageBoxScriptBegin();

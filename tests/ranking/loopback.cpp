@@ -121,3 +121,13 @@ void useSystemNet(void) {
   netSetServiceLookup(nullptr);
   netSetPortMap(nullptr);
 }
+
+int openTestRankingServer(uint16_t* port) {
+  int listener = openListener(port);
+  if (listener < 0) return -1;
+  useTestResolver();
+  useTestPorts();
+  servicePort = 80;
+  connectPort = *port;
+  return listener;
+}

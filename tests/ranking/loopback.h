@@ -26,3 +26,7 @@ extern uint16_t servicePort, connectPort, askedPort;
 void useTestPorts(void);
 // Puts the system's lookups back.
 void useSystemNet(void);
+
+// A listening ranking server with the test lookups in place: "http" is port
+// 80 and every connection lands on the listener. -1 when it cannot listen.
+int openTestRankingServer(uint16_t* port);

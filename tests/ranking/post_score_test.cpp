@@ -28,12 +28,8 @@ void setFields(int32_t score, const char* name, const char* url, const char* com
 class PostScore : public ::testing::Test {
  protected:
   void SetUp() override {
-    listener = openListener(&port);
+    listener = openTestRankingServer(&port);
     ASSERT_GE(listener, 0);
-    useTestResolver();
-    useTestPorts();
-    servicePort = 80;
-    connectPort = port;
   }
   void TearDown() override {
     closeSocket(listener);
