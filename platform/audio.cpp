@@ -78,9 +78,11 @@ bool openOnThisThread(void) {
 }
 
 void closeOnThisThread(void) {
-  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
+  // Count until the device stops: every buffer it writes after a stopped
+  // count would shift what the frame count says against what was played.
   Mix_CloseAudio();
+  Mix_SetPostMix(nullptr, nullptr);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
