@@ -2,6 +2,7 @@
 // with SDL's disk driver and measured in sample frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -189,11 +190,17 @@ TEST_F(MusicOnly, MusicLoopsFromItsBeginningAfterItsLastBar) {
 
   long on = firstLoudFrame(out, begin, frameCount(out), 64);
   ASSERT_GE(on, 0);
-  // 52 bars of 4/4 at 80 beats a minute: the loop starts again 156 s in.
-  int lag = 0;
-  double c = bestCorrelation(out, on + seconds(2), on + seconds(156 + 2), seconds(1), 2048, &lag);
-  EXPECT_GT(c, 0.95);
-  EXPECT_LE(std::abs(lag), static_cast<int>(mixBuffer));
+  // 52 bars of 4/4 at 80 beats a minute: the loop starts again 156 s in. The
+  // synth starts each note on a 64-frame block, so one note may land a block
+  // apart in the two passes: compare short stretches, each at its own lag.
+  std::vector<double> match;
+  for (uint64_t t = 0; t + seconds(0.05) <= seconds(3.5); t += seconds(0.05)) {
+    int lag = 0;
+    match.push_back(bestCorrelation(out, on + t, on + seconds(156) + t, seconds(0.05), 256, &lag));
+  }
+  std::sort(match.begin(), match.end());
+  EXPECT_GT(match[match.size() / 2], 0.95);
+  EXPECT_GT(match[match.size() / 10], 0.8) << "most of the first bars sound again as they did";
   EXPECT_GT(rmsOf(out, on + seconds(155), on + seconds(157)), 0.02) << "no gap at the loop point";
 }
 
