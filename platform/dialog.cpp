@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dialog_internal.h"
+#include "platform/frame_hints.h"
 #include "platform/dialog_template.h"
 #include "platform/events.h"
 #include "platform/font.h"
@@ -278,7 +279,7 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
     // A plain framebuffer: a dialog needs no GL renderer behind its surface,
     // and making one would recreate the window and lose the hints set below.
     makeSoftwareSurface(dialog.window);
-    removeCloseBox(dialog.window);
+    setFrameButtons(dialog.window, 0, true);
     dialog.windowId = SDL_GetWindowID(dialog.window);
     pushModalFilter(takeEvent, &dialog);
     if (proc && proc(&dialog, DLG_INITDIALOG, 0, param) != 0 && dialog.focus < 0) tabFocus(&dialog, false);
@@ -287,7 +288,7 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
     if (!dialog.ended) {
       SDL_ShowWindow(dialog.window);
       // Again once mapped, for window managers that read the hints late.
-      removeCloseBox(dialog.window);
+      setFrameButtons(dialog.window, 0, true);
       if (owner) SDL_SetWindowModalFor(dialog.window, owner);
       SDL_RaiseWindow(dialog.window);
     }

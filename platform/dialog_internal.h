@@ -64,6 +64,3 @@ int textWidth(DialogWindow* dialog, const std::string& utf8);
 // Painting (dialog_draw.cpp).
 void paintDialog(DialogWindow* dialog, bool caretOn);
 
-// No close box on the window manager's frame (dialog_x11.cpp); false where
-// the window system offers no way.
-bool removeCloseBox(SDL_Window* window);

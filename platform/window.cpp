@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/frame_hints.h"
 
 struct PlatformWindow {
   SDL_Window* window;
@@ -166,6 +167,8 @@ PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t wi
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  // Fixed size: the frame offers no maximise, only minimise and close.
+  setFrameButtons(window, frameMinimize | frameClose, false);
   if (SDL_Surface* icon = decodeIcon(iconData, iconSize)) {
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);

@@ -2,9 +2,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "display/draw.h"
 #include "display/surfaces.h"
@@ -55,6 +59,47 @@ TEST_F(GameWindow, OuterSizeAndPlaceIncludeTheFrame) {
   EXPECT_EQ(origin.x, 100 + left);
   EXPECT_EQ(origin.y, 50 + top);
   EXPECT_FALSE(SDL_GetWindowFlags(windowSdl(window)) & SDL_WINDOW_RESIZABLE);
+}
+
+// The Motif hints a window manager reads off the window, by xprop: flags,
+// functions, decorations. The title is made unique to find this window.
+std::vector<unsigned long> motifHints(SDL_Window* window) {
+  std::string title = "window test " + std::to_string(getpid());
+  SDL_SetWindowTitle(window, title.c_str());
+  SDL_PumpEvents();
+  std::vector<unsigned long> hints;
+  FILE* p = popen(("xprop -name '" + title + "' _MOTIF_WM_HINTS 2>/dev/null").c_str(), "r");
+  if (!p) return hints;
+  char line[256] = {};
+  bool read = std::fgets(line, sizeof line, p) != nullptr;
+  pclose(p);
+  const char* at = read ? std::strchr(line, '=') : nullptr;
+  while (at && *at) {
+    char* end = nullptr;
+    unsigned long v = std::strtoul(at + 1, &end, 16);
+    if (end == at + 1) break;
+    hints.push_back(v);
+    at = std::strchr(end, ',');
+  }
+  return hints;
+}
+
+TEST_F(GameWindow, FrameOffersMinimiseAndCloseButNoMaximise) {
+  std::vector<unsigned long> hints = motifHints(windowSdl(window));
+  ASSERT_GE(hints.size(), 3u) << "no Motif hints on the window";
+  const unsigned long functions = hints[1], decorations = hints[2];
+  EXPECT_EQ(hints[0] & 3, 3u) << "both functions and decorations given";
+  EXPECT_FALSE(functions & 1) << "not 'all functions'";
+  EXPECT_TRUE(functions & 4) << "move";
+  EXPECT_TRUE(functions & 8) << "minimise";
+  EXPECT_TRUE(functions & 32) << "close";
+  EXPECT_FALSE(functions & 2) << "resize";
+  EXPECT_FALSE(functions & 16) << "maximise";
+  EXPECT_FALSE(decorations & 1) << "not 'all decorations'";
+  EXPECT_TRUE(decorations & 8) << "title";
+  EXPECT_TRUE(decorations & 32) << "minimise button";
+  EXPECT_FALSE(decorations & 64) << "maximise button";
+  EXPECT_FALSE(decorations & 4) << "resize handles";
 }
 
 TEST_F(GameWindow, PresentScalesTheFrameIntoTheClientArea) {
