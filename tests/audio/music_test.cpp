@@ -58,28 +58,32 @@ double zeroCrossingRate(const std::vector<int16_t>& s, size_t from, size_t to) {
 TEST_F(MusicOutput, StartSoundPlaysFromItsBeginningUntilStopped) {
   startUp(-1);  // real-time pace, so the wait below is about half a second of sound
   ASSERT_TRUE(waitForMixedFrames(audioMixedFrames() + 4 * mixBuffer));
+  // Each request is bracketed by the frame count before and after it, as this
+  // thread may be held up between reading the count and making the call.
   uint64_t play1 = audioMixedFrames();
   playSegment(startSegment, &startSegmentState, audioPlayOnBeat);
+  uint64_t play1Made = audioMixedFrames();
   ASSERT_TRUE(waitForMixedFrames(play1 + seconds(0.5)));
   uint64_t stop1 = audioMixedFrames();
   audioStopSegment(musicPerformance, startSegment);
-  ASSERT_TRUE(waitForMixedFrames(stop1 + 4 * mixBuffer));
+  uint64_t stop1Made = audioMixedFrames();
+  ASSERT_TRUE(waitForMixedFrames(stop1Made + 4 * mixBuffer));
   uint64_t play2 = audioMixedFrames();
   playSegment(startSegment, &startSegmentState, audioPlayOnBeat);
   ASSERT_TRUE(waitForMixedFrames(play2 + seconds(0.3)));
   audioStopSegment(musicPerformance, startSegment);
   ASSERT_TRUE(waitForMixedFrames(audioMixedFrames() + 4 * mixBuffer));
   std::vector<int16_t> out = shutDown();
-  ASSERT_LT(stop1 - play1, wholeJingle - 8 * mixBuffer) << "the test fell too far behind the mixer";
+  ASSERT_LT(stop1Made - play1, wholeJingle - 8 * mixBuffer) << "the test fell too far behind the mixer";
 
   EXPECT_EQ(peakOf(out, 0, play1), 0);
   long on1 = firstLoudFrame(out, play1, play2, 0);
   long off1 = lastLoudFrame(out, play1, play2, 0);
   ASSERT_GE(on1, 0);
   // Requests take effect at the next buffer boundary.
-  EXPECT_LE(static_cast<uint64_t>(on1), play1 + mixBuffer + 32);
+  EXPECT_LE(static_cast<uint64_t>(on1), play1Made + mixBuffer + 32);
   EXPECT_GE(static_cast<uint64_t>(off1 + 1 + 64), stop1);  // its last frames may cross zero
-  EXPECT_LE(static_cast<uint64_t>(off1 + 1), stop1 + mixBuffer);
+  EXPECT_LE(static_cast<uint64_t>(off1 + 1), stop1Made + mixBuffer);
   EXPECT_GT(peakOf(out, on1, on1 + seconds(0.3)), 8000);
   EXPECT_EQ(peakOf(out, off1 + 1, play2), 0);
 
@@ -125,13 +129,14 @@ TEST_F(MusicOutput, StopGameMusicSilencesTheOutputAtOnce) {
   ASSERT_TRUE(waitForMixedFrames(begin + seconds(2)));
   uint64_t stop = audioMixedFrames();
   stopGameMusic();
-  ASSERT_TRUE(waitForMixedFrames(stop + seconds(2)));
+  uint64_t stopMade = audioMixedFrames();
+  ASSERT_TRUE(waitForMixedFrames(stopMade + seconds(2)));
   std::vector<int16_t> out = shutDown();
 
   EXPECT_GT(rmsOf(out, stop - seconds(1), stop), 0.02);
   // Every voice is cut at the next buffer; only the reverb's short tail is left.
-  EXPECT_LT(rmsOf(out, stop + mixBuffer + seconds(0.1), stop + mixBuffer + seconds(0.2)), 0.005);
-  EXPECT_LE(peakOf(out, stop + seconds(1), frameCount(out)), 2);
+  EXPECT_LT(rmsOf(out, stopMade + mixBuffer + seconds(0.1), stopMade + mixBuffer + seconds(0.2)), 0.005);
+  EXPECT_LE(peakOf(out, stopMade + seconds(1), frameCount(out)), 2);
 }
 
 // With a scripted clock the jingle's half second passes at once, yet a mix
