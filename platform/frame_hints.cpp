@@ -32,9 +32,8 @@ bool setFrameButtons(SDL_Window* window, uint32_t buttons, bool dialog) {
   unsigned long functions = functionMove, decorations = decorBorder | decorTitle;
   if (buttons & frameMinimize) functions |= functionMinimize, decorations |= decorMinimize;
   if (buttons & frameMaximize) functions |= functionMaximize, decorations |= decorMaximize;
-  if (buttons & frameClose) functions |= functionClose;
   // The window menu carries the close action; without close it is left off too.
-  if (buttons & frameClose) decorations |= decorMenu;
+  if (buttons & frameClose) functions |= functionClose, decorations |= decorMenu;
 
   Display* display = info.info.x11.display;
   Atom motif = internAtom(display, "_MOTIF_WM_HINTS", False);
