@@ -45,6 +45,12 @@ class GameWindow : public ::testing::Test {
     EXPECT_EQ(SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGB888, px, 4), 0) << SDL_GetError();
     return SDL_Color{px[2], px[1], px[0], 255};
   }
+  // The whole client area as 0xRRGGBB, row by row.
+  bool readClient(int w, int h, std::vector<uint32_t>* shown) {
+    shown->assign(static_cast<size_t>(w) * h, 0);
+    SDL_Renderer* r = SDL_GetRenderer(windowSdl(window));
+    return SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, shown->data(), w * 4) == 0;
+  }
 };
 
 TEST_F(GameWindow, OuterSizeAndPlaceIncludeTheFrame) {
@@ -135,10 +141,8 @@ TEST_F(GameWindow, PresentedPixelsAreTheFrameScaledToTheClientArea) {
           static_cast<uint16_t>((x & 31) << 11 | (x >> 5) << 5 | (y >> 4));
   presentFrame();
   int w = client.right, h = client.bottom;
-  std::vector<uint32_t> shown(static_cast<size_t>(w) * h);
-  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(windowSdl(window)), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(),
-                                 w * 4),
-            0);
+  std::vector<uint32_t> shown;
+  ASSERT_TRUE(readClient(w, h, &shown)) << SDL_GetError();
   int misses = 0;
   for (int cy = 0; cy < h; ++cy)
     for (int cx = 0; cx < w; ++cx) {
@@ -191,10 +195,8 @@ TEST_P(PresentedStretch, PresentedPixelsAreSdlsStretchOfTheFrame) {
   if (frame->format->palette) SDL_SetSurfacePalette(stretched, frame->format->palette);
   SDL_Rect from = {0, 0, 639, 479};
   ASSERT_EQ(SDL_SoftStretch(frame, &from, stretched, nullptr), 0) << SDL_GetError();
-  std::vector<uint32_t> shown(static_cast<size_t>(w) * h);
-  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(windowSdl(window)), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(),
-                                 w * 4),
-            0);
+  std::vector<uint32_t> shown;
+  ASSERT_TRUE(readClient(w, h, &shown)) << SDL_GetError();
   int misses = 0;
   for (int cy = 0; cy < h; ++cy)
     for (int cx = 0; cx < w; ++cx) {

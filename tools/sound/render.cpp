@@ -10,37 +10,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "wav_file.h"
+
 namespace {
 
 constexpr int rate = 44100;
 
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(v & 0xFF);
-  b.push_back((v >> 8) & 0xFF);
-}
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-
 bool writeWav(const char* path, const std::vector<int16_t>& s) {
-  std::vector<uint8_t> f = {'R', 'I', 'F', 'F'};
-  put32(f, static_cast<uint32_t>(36 + 2 * s.size()));
-  f.insert(f.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(f, 16);
-  put16(f, 1);
-  put16(f, 2);
-  put32(f, rate);
-  put32(f, rate * 4);
-  put16(f, 4);
-  put16(f, 16);
-  f.insert(f.end(), {'d', 'a', 't', 'a'});
-  put32(f, static_cast<uint32_t>(2 * s.size()));
-  for (int16_t v : s) put16(f, static_cast<uint16_t>(v));
-  FILE* out = std::fopen(path, "wb");
-  if (!out) return false;
-  bool ok = std::fwrite(f.data(), 1, f.size(), out) == f.size();
-  return std::fclose(out) == 0 && ok;
+  std::vector<uint8_t> data;
+  for (int16_t v : s) put16(data, static_cast<uint16_t>(v));
+  return writePcmWav(path, data, 2, rate, 16);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "wav_file.h"
+
 namespace {
 
 constexpr int rate = 22050;
@@ -18,16 +20,6 @@ double noise() {
   noiseState = noiseState * 1664525u + 1013904223u;
   return (static_cast<double>(noiseState >> 8) / 8388608.0) - 1.0;
 }
-
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(v & 0xFF);
-  b.push_back((v >> 8) & 0xFF);
-}
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-void putTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
 bool writeWav(const char* path, const std::vector<double>& samples, int bits, double peak) {
   double max = 0;
@@ -42,26 +34,7 @@ bool writeWav(const char* path, const std::vector<double>& samples, int bits, do
       put16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0))));
     }
   }
-  int blockAlign = bits / 8;
-  std::vector<uint8_t> f;
-  putTag(f, "RIFF");
-  put32(f, static_cast<uint32_t>(36 + data.size()));
-  putTag(f, "WAVE");
-  putTag(f, "fmt ");
-  put32(f, 16);
-  put16(f, 1);  // PCM
-  put16(f, 1);  // mono
-  put32(f, rate);
-  put32(f, static_cast<uint32_t>(rate * blockAlign));
-  put16(f, static_cast<uint32_t>(blockAlign));
-  put16(f, static_cast<uint32_t>(bits));
-  putTag(f, "data");
-  put32(f, static_cast<uint32_t>(data.size()));
-  f.insert(f.end(), data.begin(), data.end());
-  FILE* out = std::fopen(path, "wb");
-  if (!out) return false;
-  bool ok = std::fwrite(f.data(), 1, f.size(), out) == f.size();
-  return std::fclose(out) == 0 && ok;
+  return writePcmWav(path, data, 1, rate, bits);
 }
 
 // A bright plucked tone: a few harmonics, quick attack, exponential decay.
