@@ -1,0 +1,108 @@
+#include "shell/options.h"
+
+#include <cstring>
+
+#ifndef NUBILO_VERSION
+#define NUBILO_VERSION "unknown"
+#endif
+
+static constexpr const char* programName = "nubilo-mini";
+
+void resetOptions(void) {}
+
+// An option: its name, the name of its value (null for a flag), one help
+// line, and what it does with the value; false means a bad value.
+struct OptionEntry {
+  const char* name;
+  const char* valueName;
+  const char* help;
+  bool (*apply)(const char* value);
+};
+
+// Later options add their rows here and their variables to options.h.
+static const OptionEntry optionTable[] = {
+    {"--help", nullptr, "show this help and exit", nullptr},
+    {"--version", nullptr, "print the version and exit", nullptr},
+};
+
+static void printHelp(FILE* out) {
+  std::fprintf(out,
+               "Usage: %s [OPTION]...\n"
+               "Ride the clouds: aim with the mouse, hold the left button to charge a jump,\n"
+               "let go to jump. Escape or the close box ends the game.\n\nOptions:\n",
+               programName);
+  for (const OptionEntry& option : optionTable) {
+    char left[40];
+    std::snprintf(left, sizeof left, "%s%s%s", option.name, option.valueName ? " " : "",
+                  option.valueName ? option.valueName : "");
+    std::fprintf(out, "  %-22s %s\n", left, option.help);
+  }
+  std::fprintf(out,
+               "\nSettings in the environment:\n"
+               "  NUBILO_DISPLAY_DEPTH   8 or 16 bits per pixel (default 16)\n"
+               "  SDL_SOUNDFONTS         General MIDI soundfont file for the music\n"
+               "  NUBILO_TICK_TRACE      file to write each tick's start delay to\n"
+               "\nFiles: the best score \"NB.dat\" and the sound effects \"j.wav\", \"b.wav\"\n"
+               "and \"y.wav\" are read from and written to the current folder.\n");
+}
+
+static const OptionEntry* findOption(const char* name) {
+  for (const OptionEntry& option : optionTable) {
+    if (std::strcmp(option.name, name) == 0) return &option;
+  }
+  return nullptr;
+}
+
+// Every argument is checked before --help or --version answers, so a typo
+// next to them is still reported.
+OptionsResult parseOptions(int argc, char** argv, FILE* out, FILE* err) {
+  resetOptions();
+  bool wantHelp = false;
+  bool wantVersion = false;
+  for (int i = 1; i < argc; ++i) {
+    // Both "--name value" and "--name=value".
+    char name[64];
+    const char* arg = argv[i];
+    const char* value = nullptr;
+    const char* equals = std::strchr(arg, '=');
+    size_t nameLength = equals ? static_cast<size_t>(equals - arg) : std::strlen(arg);
+    const OptionEntry* option = nullptr;
+    if (nameLength < sizeof name) {
+      std::memcpy(name, arg, nameLength);
+      name[nameLength] = '\0';
+      option = findOption(name);
+    }
+    if (!option) {
+      std::fprintf(err, "%s: unknown option '%s' (see %s --help)\n", programName, arg, programName);
+      return OPTIONS_BAD_USAGE;
+    }
+    if (option->valueName) {
+      if (equals) {
+        value = equals + 1;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        std::fprintf(err, "%s: %s needs a value %s\n", programName, option->name, option->valueName);
+        return OPTIONS_BAD_USAGE;
+      }
+    } else if (equals) {
+      std::fprintf(err, "%s: %s takes no value\n", programName, option->name);
+      return OPTIONS_BAD_USAGE;
+    }
+    if (std::strcmp(option->name, "--help") == 0) wantHelp = true;
+    if (std::strcmp(option->name, "--version") == 0) wantVersion = true;
+    if (option->apply && !option->apply(value)) {
+      std::fprintf(err, "%s: bad value '%s' for %s\n", programName, value ? value : "", option->name);
+      return OPTIONS_BAD_USAGE;
+    }
+  }
+  if (wantHelp) {
+    printHelp(out);
+    return OPTIONS_DONE;
+  }
+  if (wantVersion) {
+    std::fprintf(out, "%s %s\n", programName, NUBILO_VERSION);
+    return OPTIONS_DONE;
+  }
+  return OPTIONS_RUN;
+}

@@ -1,0 +1,17 @@
+// The game's command line. With no options the game is the classic one:
+// the classic window, "NB.dat" and the effects in the current folder.
+#pragma once
+#include <cstdio>
+
+enum OptionsResult {
+  OPTIONS_RUN,         // go on and start the game
+  OPTIONS_DONE,        // --help or --version printed: exit 0
+  OPTIONS_BAD_USAGE,   // one-line error printed: exit 2
+};
+
+// Reads argv into the option variables below; prints --help and --version to
+// out and errors (one line, naming the program) to err.
+OptionsResult parseOptions(int argc, char** argv, FILE* out, FILE* err);
+
+// Sets every option variable back to its default.
+void resetOptions(void);

@@ -1,0 +1,104 @@
+// The command line: help, version and the one-line errors with exit code 2.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+
+namespace {
+
+struct Parsed {
+  OptionsResult result;
+  std::string out;
+  std::string err;
+};
+
+std::string drain(FILE* f) {
+  std::string text;
+  std::rewind(f);
+  char buffer[512];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+Parsed parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "nubilo-mini");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  FILE* out = std::tmpfile();
+  FILE* err = std::tmpfile();
+  OptionsResult result = parseOptions(static_cast<int>(args.size()), argv.data(), out, err);
+  return Parsed{result, drain(out), drain(err)};
+}
+
+TEST(Options, NoneMeansTheClassicGame) {
+  Parsed p = parse({});
+  EXPECT_EQ(p.result, OPTIONS_RUN);
+  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(p.err, "");
+}
+
+TEST(Options, VersionPrintsTheProjectVersion) {
+  Parsed p = parse({"--version"});
+  EXPECT_EQ(p.result, OPTIONS_DONE);
+  EXPECT_EQ(p.out, "nubilo-mini " NUBILO_TEST_VERSION "\n");
+}
+
+TEST(Options, HelpNamesTheOptionsTheSettingsAndTheBestScoreFile) {
+  Parsed p = parse({"--help"});
+  EXPECT_EQ(p.result, OPTIONS_DONE);
+  for (const char* part : {"--help", "--version", "NUBILO_DISPLAY_DEPTH", "SDL_SOUNDFONTS", "NB.dat"}) {
+    EXPECT_NE(p.out.find(part), std::string::npos) << part;
+  }
+  // One screen.
+  EXPECT_LE(std::count(p.out.begin(), p.out.end(), '\n'), 24);
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* errorPart;
+};
+
+class BadUsage : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadUsage, IsOneLineNamingTheProblemWithExitTwo) {
+  Parsed p = parse(GetParam().args);
+  EXPECT_EQ(p.result, OPTIONS_BAD_USAGE);
+  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+  EXPECT_EQ(p.err.rfind("nubilo-mini: ", 0), 0u) << p.err;
+  EXPECT_NE(p.err.find(GetParam().errorPart), std::string::npos) << p.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadUsage,
+    ::testing::Values(BadCase{"Unknown", {"--frobnicate"}, "'--frobnicate'"},
+                      BadCase{"Positional", {"extra"}, "'extra'"},
+                      BadCase{"SingleDash", {"-h"}, "'-h'"},
+                      BadCase{"FlagWithValue", {"--version=2"}, "--version"},
+                      BadCase{"HugeName", {std::string(200, 'x')}, "xxxx"},
+                      BadCase{"UnknownAfterGood", {"--help", "--nope"}, ""}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.name; });
+
+// The real program answers before it opens anything.
+TEST(Options, ExecutableExitsWithTwoOnAnUnknownOption) {
+  const char* build = std::getenv("NUBILO_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  std::string exe = std::string(build) + "/nubilo-mini";
+  std::string cmd = "SDL_VIDEODRIVER=nonexistent timeout 20 '" + exe + "' --nope >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+}  // namespace
