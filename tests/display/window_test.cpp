@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/events.h"
 #include "platform/window.h"
 #include "shell/app.h"
+#include "x11_window_id.h"
 
 namespace {
 
@@ -67,14 +66,15 @@ TEST_F(GameWindow, OuterSizeAndPlaceIncludeTheFrame) {
   EXPECT_FALSE(SDL_GetWindowFlags(windowSdl(window)) & SDL_WINDOW_RESIZABLE);
 }
 
-// The Motif hints a window manager reads off the window, by xprop: flags,
-// functions, decorations. The title is made unique to find this window.
+// The Motif hints a window manager reads off the window, by xprop on the
+// window's own id (a search by name walks every window, and dies on one that
+// another test closes meanwhile): flags, functions, decorations.
 std::vector<unsigned long> motifHints(SDL_Window* window) {
-  std::string title = "window test " + std::to_string(getpid());
-  SDL_SetWindowTitle(window, title.c_str());
-  SDL_PumpEvents();
   std::vector<unsigned long> hints;
-  FILE* p = popen(("xprop -name '" + title + "' _MOTIF_WM_HINTS 2>/dev/null").c_str(), "r");
+  unsigned long id = x11WindowId(window);
+  if (id == 0) return hints;
+  std::string command = "xprop -id " + std::to_string(id) + " _MOTIF_WM_HINTS 2>/dev/null";
+  FILE* p = popen(command.c_str(), "r");
   if (!p) return hints;
   char line[256] = {};
   bool read = std::fgets(line, sizeof line, p) != nullptr;
