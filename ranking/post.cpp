@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,41 +19,75 @@ PostResult failed(const char* call, int error) {
   return PostResult{false, call, error};
 }
 
+// Text built into a fixed buffer: an append that does not fit whole marks the
+// text as overflowed and writes nothing, so the length is always what is there.
+struct Text {
+  char* data;
+  size_t size;
+  size_t length;
+  bool overflow;
+};
+
+void put(Text* t, const char* bytes, size_t n) {
+  if (t->overflow || n >= t->size - t->length) {
+    t->overflow = true;
+    return;
+  }
+  std::memcpy(t->data + t->length, bytes, n);
+  t->length += n;
+  t->data[t->length] = '\0';
+}
+
+void putText(Text* t, const char* text) { put(t, text, std::strlen(text)); }
+
+void putNumber(Text* t, long long value) {
+  char digits[24];
+  int n = std::snprintf(digits, sizeof digits, "%lld", value);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof digits) t->overflow = true;
+  else put(t, digits, static_cast<size_t>(n));
+}
+
 // Form values go out percent-encoded: a raw '&' or '=' in a name would add or
 // replace fields of the post. Only unreserved ASCII stays as it is.
-size_t appendEncoded(char* out, size_t at, size_t size, const char* value, size_t maxLength) {
+void putEncoded(Text* t, const char* value, size_t maxLength) {
   static const char hex[] = "0123456789ABCDEF";
   size_t length = strnlen(value, maxLength);
-  for (size_t i = 0; i < length && at + 3 < size; ++i) {
+  for (size_t i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(value[i]);
     bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
                  c == '.' || c == '_' || c == '~';
-    if (plain) {
-      out[at++] = static_cast<char>(c);
-    } else {
-      out[at++] = '%';
-      out[at++] = hex[c >> 4];
-      out[at++] = hex[c & 15];
-    }
+    char escaped[3] = {'%', hex[c >> 4], hex[c & 15]};
+    if (plain) put(t, value + i, 1);
+    else put(t, escaped, 3);
   }
-  out[at] = '\0';
-  return at;
 }
 
-size_t appendText(char* out, size_t at, size_t size, const char* text) {
-  int n = std::snprintf(out + at, size - at, "%s", text);
-  return n < 0 ? at : at + static_cast<size_t>(n);
+// The form text "score=S&name=..&url=..&comm=..".
+void buildForm(Text* form) {
+  putText(form, "score=");
+  putNumber(form, runBest);
+  putText(form, "&name=");
+  putEncoded(form, playerName, sizeof playerName - 1);
+  putText(form, "&url=");
+  putEncoded(form, homePageUrl, sizeof homePageUrl - 1);
+  putText(form, "&comm=");
+  putEncoded(form, playerComment, sizeof playerComment - 1);
 }
 
-// The form text "score=S&name=..&url=..&comm=.." into form; answers its length.
-size_t buildForm(char* form) {
-  size_t at = static_cast<size_t>(std::snprintf(form, bufferSize, "score=%d", static_cast<int>(runBest)));
-  at = appendText(form, at, bufferSize, "&name=");
-  at = appendEncoded(form, at, bufferSize, playerName, sizeof playerName - 1);
-  at = appendText(form, at, bufferSize, "&url=");
-  at = appendEncoded(form, at, bufferSize, homePageUrl, sizeof homePageUrl - 1);
-  at = appendText(form, at, bufferSize, "&comm=");
-  return appendEncoded(form, at, bufferSize, playerComment, sizeof playerComment - 1);
+// The whole request; false when it does not fit its buffer.
+bool buildRequest(Text* request, const char* path) {
+  char formBuffer[bufferSize];
+  Text form{formBuffer, sizeof formBuffer, 0, false};
+  formBuffer[0] = '\0';
+  buildForm(&form);
+  putText(request, "POST ");
+  putText(request, path ? path : "");
+  putText(request, " HTTP/1.0\nContent-Length:");
+  putNumber(request, static_cast<long long>(form.length));
+  putText(request, "\n\n");
+  put(request, form.data, form.length);
+  putText(request, "\n");
+  return !form.overflow && !request->overflow;
 }
 
 }  // namespace
@@ -60,7 +95,9 @@ size_t buildForm(char* form) {
 PostResult postScore(const char* host, const char* path) {
   uint32_t address = 0;
   uint32_t dotted = netParseDotted(host);
-  bool found = dotted == netAddressNone ? netLookupName(host, &address) : netLookupAddress(dotted, &address);
+  NetDeadline lookupDeadline = netDeadlineAfter(postLookupBoundMs);
+  bool found = dotted == netAddressNone ? netLookupName(host, &address, lookupDeadline)
+                                        : netLookupAddress(dotted, &address, lookupDeadline);
   if (!found) return failed("gethostbyname()", netLastError());
 
   NetSocket s = netOpenTcp();
@@ -69,19 +106,22 @@ PostResult postScore(const char* host, const char* path) {
   uint16_t port = 0;
   if (!netServicePort("http", "tcp", &port)) port = htons(80);
 
+  // Connecting and sending share one bound, so a host that never answers
+  // holds the game for seconds, not minutes.
+  NetDeadline deadline = netDeadlineAfter(postExchangeBoundMs);
   PostResult result{true, nullptr, 0};
-  if (!netConnect(s, address, port)) {
+  if (!netConnect(s, address, port, deadline)) {
     result = failed("connect()", netLastError());
   } else {
-    char form[bufferSize];
-    char request[bufferSize];
-    size_t formLength = buildForm(form);
-    int length = std::snprintf(request, sizeof request, "POST %s HTTP/1.0\nContent-Length:%zu\n\n%s\n",
-                               path ? path : "", formLength, form);
-    size_t requestLength = length < 0 ? 0 : static_cast<size_t>(length);
-    if (requestLength >= sizeof request) requestLength = sizeof request - 1;
-    // One send; a short count is not followed by another.
-    if (netSend(s, request, requestLength) < 0) result = failed("send()", netLastError());
+    char requestBuffer[bufferSize];
+    Text request{requestBuffer, sizeof requestBuffer, 0, false};
+    requestBuffer[0] = '\0';
+    if (!buildRequest(&request, path)) {
+      result = failed("send()", EMSGSIZE);
+    } else if (netSend(s, request.data, request.length, deadline) < 0) {
+      // One send; a short count is not followed by another.
+      result = failed("send()", netLastError());
+    }
   }
   netClose(s);
   return result;

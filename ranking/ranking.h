@@ -10,6 +10,11 @@ extern const char* rankingPageUrl;  // the ranking's web page, shown after sendi
 
 constexpr const char* rankingScriptPath = "/home/vendolin/cgi-bin/cgi3/nbranking.cgi";
 
+// Bounds of one attempt: the host lookup, then connecting and sending
+// together. Past either the attempt fails (TRY_AGAIN, ETIMEDOUT).
+constexpr int postLookupBoundMs = 5000;
+constexpr int postExchangeBoundMs = 5000;
+
 // How an attempt ended. On failure, the call that failed ("gethostbyname()",
 // "socket()", "connect()", "send()") and its error code.
 struct PostResult {

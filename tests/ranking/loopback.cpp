@@ -5,7 +5,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/net.h"
 
@@ -63,6 +67,24 @@ bool service(const char* name, const char* protocol, uint16_t* port) {
   return true;
 }
 
+std::mutex hangLock;
+std::condition_variable hangReleased;
+bool hangOver = false;
+int hanging = 0;
+
+bool hang(int* error) {
+  std::unique_lock<std::mutex> lock(hangLock);
+  ++hanging;
+  hangReleased.wait(lock, [] { return hangOver; });
+  --hanging;
+  hangReleased.notify_all();
+  *error = HOST_NOT_FOUND;
+  return false;
+}
+
+bool hangByName(const char*, uint32_t*, int* error) { return hang(error); }
+bool hangByAddress(uint32_t, uint32_t*, int* error) { return hang(error); }
+
 uint16_t mapPort(uint16_t port) {
   askedPort = port;
   return connectPort;
@@ -80,6 +102,31 @@ int openListener(uint16_t* port) {
 }
 
 int openRefusingPort(uint16_t* port) { return boundSocket(port); }
+
+bool openFullQueue(FullQueue* queue) {
+  for (int& f : queue->fillers) f = -1;
+  queue->listener = boundSocket(&queue->port);
+  if (queue->listener < 0 || listen(queue->listener, 0) != 0) return false;
+  // Connect until one stays pending: the queue is full from then on.
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(queue->port);
+  for (int& f : queue->fillers) {
+    f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (f < 0) return false;
+    if (connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) continue;
+    if (errno != EINPROGRESS) return false;
+    pollfd p{f, POLLOUT, 0};
+    if (poll(&p, 1, 500) == 0) return true;
+  }
+  return false;
+}
+
+void closeFullQueue(FullQueue* queue) {
+  for (int& f : queue->fillers) closeSocket(f);
+  closeSocket(queue->listener);
+}
 
 bool receiveOne(int listener, std::string* bytes) {
   bytes->clear();
@@ -108,6 +155,27 @@ void closeSocket(int fd) {
 void useTestResolver(void) {
   nameLookups = addressLookups = 0;
   netSetResolver(byName, byAddress);
+}
+
+void useHangingResolver(void) {
+  {
+    std::lock_guard<std::mutex> lock(hangLock);
+    hangOver = false;
+  }
+  netSetResolver(hangByName, hangByAddress);
+}
+
+void releaseHangingResolver(void) {
+  std::unique_lock<std::mutex> lock(hangLock);
+  hangOver = true;
+  hangReleased.notify_all();
+  // The abandoned lookups leave the seam before the test's state goes away.
+  hangReleased.wait(lock, [] { return hanging == 0; });
+}
+
+int hangingLookupsRunning(void) {
+  std::lock_guard<std::mutex> lock(hangLock);
+  return hanging;
 }
 
 void useTestPorts(void) {

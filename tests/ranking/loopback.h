@@ -8,6 +8,15 @@
 int openListener(uint16_t* port);
 // A bound port that refuses connections (nothing listens on it).
 int openRefusingPort(uint16_t* port);
+// A listener whose accept queue is full, so a further connection never
+// completes; false when it cannot be made. Close both with closeFullQueue.
+struct FullQueue {
+  int listener;
+  int fillers[4];
+  uint16_t port;
+};
+bool openFullQueue(FullQueue* queue);
+void closeFullQueue(FullQueue* queue);
 // Accepts one connection and reads it to its end; false when none came.
 // Bounded by poll time-outs so a broken client cannot hang the test.
 bool receiveOne(int listener, std::string* bytes);
@@ -20,6 +29,11 @@ void closeSocket(int fd);
 // name fails with HOST_NOT_FOUND, any other address likewise.
 extern int nameLookups, addressLookups;
 void useTestResolver(void);
+// Lookups that hang until released, as a resolver without an answer does.
+// hangingLookupsRunning counts those still inside the seam.
+void useHangingResolver(void);
+void releaseHangingResolver(void);
+int hangingLookupsRunning(void);
 // Service seam: "http" is servicePort (0: not listed). Port seam: every
 // connection goes to connectPort; the port asked for lands in askedPort.
 extern uint16_t servicePort, connectPort, askedPort;

@@ -1,7 +1,10 @@
 // The score post as the ranking server receives it, over real loopback TCP.
 #include <gtest/gtest.h>
 
+#include <netdb.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -143,6 +146,46 @@ TEST_F(PostScore, ReportsARefusedConnection) {
   EXPECT_FALSE(result.sent);
   EXPECT_STREQ(result.failedCall, "connect()");
   EXPECT_EQ(result.error, ECONNREFUSED);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Without a bound the system's own retries hold the game for over two minutes.
+TEST_F(PostScore, GivesUpOnAHostThatNeverCompletesTheConnection) {
+  FullQueue queue{};
+  ASSERT_TRUE(openFullQueue(&queue));
+  connectPort = queue.port;
+  setFields(3, "a", "", "");
+  PostResult result{};
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(post("ranking.test", &result), "");
+  double took = secondsSince(start);
+  closeFullQueue(&queue);
+  EXPECT_FALSE(result.sent);
+  EXPECT_STREQ(result.failedCall, "connect()");
+  EXPECT_EQ(result.error, ETIMEDOUT);
+  EXPECT_EQ(errors, "\nconnect(): " + std::to_string(ETIMEDOUT) + "\n");
+  EXPECT_GE(took, postExchangeBoundMs / 1000.0 - 0.1);
+  EXPECT_LT(took, postExchangeBoundMs / 1000.0 + 10);
+}
+
+TEST_F(PostScore, CutsOffAResolverThatHangs) {
+  for (const char* host : {"ranking.test", "127.0.0.1"}) {
+    useHangingResolver();
+    PostResult result{};
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(post(host, &result), "") << host;
+    double took = secondsSince(start);
+    releaseHangingResolver();
+    EXPECT_STREQ(result.failedCall, "gethostbyname()") << host;
+    EXPECT_EQ(result.error, TRY_AGAIN) << host;
+    EXPECT_EQ(errors, "\ngethostbyname(): " + std::to_string(TRY_AGAIN) + "\n") << host;
+    EXPECT_GE(took, postLookupBoundMs / 1000.0 - 0.1) << host;
+    EXPECT_LT(took, postLookupBoundMs / 1000.0 + 10) << host;
+    EXPECT_EQ(askedPort, 0) << "no connection may be tried";
+  }
 }
 
 TEST_F(PostScore, ReportsAFailedLookupWithTheResolverCodeAndSendsNothing) {
