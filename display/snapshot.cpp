@@ -1,15 +1,12 @@
 // Writing the back buffer to a file, for the simulator's snapshots and tests.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <strings.h>
 
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "display/surfaces.h"
-#include "platform/png.h"
 #include "platform/video.h"
-
 
 bool saveBackBuffer(const char* path) {
   SDL_Surface* pixels = videoPixels(backBuffer);
@@ -21,8 +18,7 @@ bool saveBackBuffer(const char* path) {
   if (len >= 4 && strcasecmp(path + len - 4, ".bmp") == 0) {
     ok = SDL_SaveBMP(rgb, path) == 0;
   } else {
-    ok = writePngFile(path, static_cast<const uint8_t*>(rgb->pixels), rgb->w, rgb->h,
-                      static_cast<size_t>(rgb->pitch));
+    ok = IMG_SavePNG(rgb, path) == 0;
   }
   SDL_FreeSurface(rgb);
   return ok;

@@ -1,13 +1,12 @@
 // Writing the back buffer to PNG and BMP files.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "display/draw.h"
 #include "display/surfaces.h"
@@ -15,37 +14,18 @@
 
 namespace {
 
-uint32_t be32(const std::vector<unsigned char>& b, size_t at) {
-  return uint32_t{b[at]} << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
-}
-
-// Reads back our own uncompressed PNG: the RGB of one pixel.
+// The RGB of one pixel of a picture file, read back with SDL2_image.
 bool pngPixel(const std::string& path, int x, int y, Colour* out, int* width, int* height) {
-  std::ifstream f(path, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (b.size() < 33 || b[1] != 'P' || b[2] != 'N' || b[3] != 'G') return false;
-  *width = be32(b, 16);
-  *height = be32(b, 20);
-  std::vector<unsigned char> raw;
-  for (size_t at = 8; at + 12 <= b.size();) {
-    uint32_t len = be32(b, at);
-    std::string type(b.begin() + at + 4, b.begin() + at + 8);
-    if (type == "IDAT") {
-      size_t p = at + 8 + 2;  // past the zlib header
-      while (p + 5 <= at + 8 + len) {
-        bool last = b[p] & 1;
-        size_t n = b[p + 1] | b[p + 2] << 8;
-        raw.insert(raw.end(), b.begin() + p + 5, b.begin() + p + 5 + n);
-        p += 5 + n;
-        if (last) break;
-      }
-    }
-    at += 12 + len;
-  }
-  size_t row = static_cast<size_t>(*width) * 3 + 1;
-  if (raw.size() != row * *height) return false;
-  const unsigned char* px = &raw[y * row + 1 + x * 3];
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return false;
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgb) return false;
+  *width = rgb->w;
+  *height = rgb->h;
+  const uint8_t* px = static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch + x * 3;
   *out = Colour{px[0], px[1], px[2]};
+  SDL_FreeSurface(rgb);
   return true;
 }
 
@@ -70,6 +50,10 @@ TEST_F(Snapshot, PngHoldsTheFrameAsShown) {
   EXPECT_EQ(c, (Colour{65, 194, 255}));
   ASSERT_TRUE(pngPixel(file, 10, 479, &c, &w, &h));
   EXPECT_EQ(c, (Colour{0, 255, 0}));
+  // Compressed: a frame of two flat areas is far below its 900 KB of pixels.
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_LT(st.st_size, 20000);
   std::remove(file.c_str());
 }
 

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/png.h"
-
 namespace {
 
 void put16(Bytes& b, uint32_t v) {
@@ -98,18 +96,6 @@ Bytes groupIcon(uint16_t id, uint32_t imageSize) {
   put32(b, imageSize);
   put16(b, id);
   return b;
-}
-
-Bytes pngOf(const Canvas& c) {
-  Bytes rgb;
-  rgb.reserve(static_cast<size_t>(c.width) * c.height * 3);
-  for (int y = 0; y < c.height; ++y) {
-    for (int x = 0; x < c.width; ++x) {
-      const Rgb& p = colourOf(pixelAt(c, x, y));
-      rgb.insert(rgb.end(), {p.r, p.g, p.b});
-    }
-  }
-  return encodePng(rgb.data(), c.width, c.height, static_cast<size_t>(c.width) * 3);
 }
 
 bool writeFile(const std::string& path, const Bytes& bytes) {

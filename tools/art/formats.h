@@ -1,5 +1,5 @@
 // Byte layouts of the generated resources: packed 8-bit DIBs, the 4-bit
-// icon image with its mask, its group-icon directory, and PNG for looking.
+// icon image with its mask and its group-icon directory.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,8 +20,5 @@ Bytes iconImage(const Canvas& icon, int transparent);
 
 // GRPICONDIR with one entry naming icon `id` of `imageSize` bytes.
 Bytes groupIcon(uint16_t id, uint32_t imageSize);
-
-// Truecolour PNG of an indexed canvas (stored, uncompressed deflate).
-Bytes pngOf(const Canvas& c);
 
 bool writeFile(const std::string& path, const Bytes& bytes);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/art/art.h"
+#include "tools/art/png_file.h"
 #include "tools/art/preview.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
       {"frame.png", composeGameFrame(kyara, ground)}, {"icon.png", iconPreview()},
   };
   for (auto& o : outputs)
-    if (!writeFile(dir + "/" + o.file, pngOf(o.canvas))) {
+    if (!writePngFile(dir + "/" + o.file, o.canvas)) {
       std::fprintf(stderr, "nubilo-art-png: cannot write %s/%s\n", dir.c_str(), o.file);
       return 1;
     }
