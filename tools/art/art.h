@@ -16,7 +16,7 @@ bool placeInFrame(Canvas& sheet, const Canvas& art, const Frame& frame, int base
 // The boy on the coarse grid: seated (the title's boy on his cloud), his head
 // alone, and all his frames on the sprite sheet.
 Canvas seatedBoyArt();
-Canvas boyHeadArt();  // face on, for the icon
+Canvas boyHeadArt(float scale = 1);  // face on, for the icons
 bool drawBoy(Canvas& sheet);
 
 // A cloud of about w x h cells; `seed` varies the puffs within the family.
@@ -32,5 +32,8 @@ Canvas drawTitle();
 Canvas drawGround();
 // The 32x32 icon picture in the shared palette (at most 16 colours, Key clear).
 Canvas iconArt();
+// The desktop icon at `size` pixels: whole multiples of 32 scale iconArt up,
+// other sizes are drawn anew at their own size.
+Canvas desktopIcon(int size);
 Bytes iconFile();
 Bytes groupIconFile();

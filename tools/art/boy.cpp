@@ -76,11 +76,14 @@ const Pose seated = {{0.6f, -10.6f}, {0.2f, -5.4f}, {0, 0},
                      {{0.6f, 0.4f}, {4.2f, 0.2f}, {5.4f, 3.8f}}};
 
 // Places body coordinates on the canvas: turned by `angle`, hip at `at`.
+// `scale` draws smaller or larger pictures (the desktop icons) from the same body.
 struct Placement {
   Point at;
   float angle;
+  float scale = 1;
   Point map(Point p) const {
     float c = std::cos(angle), s = std::sin(angle);
+    p = {p.x * scale, p.y * scale};
     return {at.x + p.x * c - p.y * s, at.y + p.x * s + p.y * c};
   }
 };
@@ -94,7 +97,11 @@ struct Drawer {
 
   void capsule(Point a, Point b, float r, uint8_t colour) { fillCapsule(c, pl.map(a), pl.map(b), r, colour); }
   void ellipse(Point centre, float rx, float ry, uint8_t colour, float tilt = 0) {
-    fillEllipse(c, Ellipse{pl.map(centre), rx, ry, pl.angle + tilt}, colour);
+    fillEllipse(c, Ellipse{pl.map(centre), rx * pl.scale, ry * pl.scale, pl.angle + tilt}, colour);
+  }
+  // An ink ring stays one pixel wide whatever the scale.
+  void ring(Point centre, float r, uint8_t colour) {
+    fillEllipse(c, Ellipse{pl.map(centre), r * pl.scale + 1, r * pl.scale + 1, pl.angle}, colour);
   }
   void dot(Point p, uint8_t colour) {
     Point q = pl.map(p);
@@ -139,9 +146,9 @@ struct Drawer {
 
   void head(const Pose& p, View view, Face face) {
     Point h = p.head;
-    Ellipse skull{pl.map(h), headR, headR, 0};
+    Ellipse skull{pl.map(h), headR * pl.scale, headR * pl.scale, 0};
     auto within = [&](Point centre, float rx, float ry, uint8_t colour) {
-      fillEllipseWithin(c, Ellipse{pl.map(centre), rx, ry, pl.angle}, skull, colour);
+      fillEllipseWithin(c, Ellipse{pl.map(centre), rx * pl.scale, ry * pl.scale, pl.angle}, skull, colour);
     };
     if (view == View::Back) {
       ellipse(plus(h, -5.2f, 0.8f), 1.6f, 1.8f, Ink);
@@ -151,7 +158,7 @@ struct Drawer {
     }
     Point nose = plus(h, headR - 0.2f, 1.0f);
     if (view == View::Side) ellipse(nose, 1.8f, 1.6f, Ink);
-    ellipse(h, headR + 1, headR + 1, Ink);
+    ring(h, headR, Ink);
     ellipse(h, headR, headR, Skin);
     if (view == View::Side) ellipse(nose, 0.9f, 0.7f, Skin);
     switch (view) {
@@ -273,9 +280,10 @@ bool placeInFrame(Canvas& sheet, const Canvas& art, const Frame& frame, int base
   return true;
 }
 
-Canvas boyHeadArt() {
-  Canvas c = makeCanvas(16, 16, Key);
-  Drawer d{c, Placement{{8, 8 - standFront.head.y}, 0}};
+Canvas boyHeadArt(float scale) {
+  int size = static_cast<int>(std::ceil(16 * scale)) + 2;
+  Canvas c = makeCanvas(size, size, Key);
+  Drawer d{c, Placement{{size / 2.0f, size / 2.0f - standFront.head.y * scale}, 0, scale}};
   d.head(standFront, View::Front, Face::Calm);
   return cropped(c);
 }
