@@ -8,7 +8,14 @@
 
 static constexpr const char* programName = "nubilo-mini";
 
-void resetOptions(void) {}
+bool useUserFolder = false;
+
+void resetOptions(void) { useUserFolder = false; }
+
+static bool applyUserFolder(const char*) {
+  useUserFolder = true;
+  return true;
+}
 
 // An option: its name, the name of its value (null for a flag), one help
 // line, and what it does with the value; false means a bad value.
@@ -23,6 +30,7 @@ struct OptionEntry {
 static const OptionEntry optionTable[] = {
     {"--help", nullptr, "show this help and exit", nullptr},
     {"--version", nullptr, "print the version and exit", nullptr},
+    {"--user-folder", nullptr, "keep the files in the per-user folder (see Files)", applyUserFolder},
 };
 
 static void printHelp(FILE* out) {
@@ -43,7 +51,9 @@ static void printHelp(FILE* out) {
                "  SDL_SOUNDFONTS         General MIDI soundfont file for the music\n"
                "  NUBILO_TICK_TRACE      file to write each tick's start delay to\n"
                "\nFiles: the best score \"NB.dat\" and the sound effects \"j.wav\", \"b.wav\"\n"
-               "and \"y.wav\" are read from and written to the current folder.\n");
+               "and \"y.wav\" are read from and written to the current folder. With\n"
+               "--user-folder that is ${XDG_DATA_HOME:-~/.local/share}/nubilo-mini, made when\n"
+               "missing, with the installed default effects copied in where missing.\n");
 }
 
 static const OptionEntry* findOption(const char* name) {

@@ -13,5 +13,9 @@ enum OptionsResult {
 // out and errors (one line, naming the program) to err.
 OptionsResult parseOptions(int argc, char** argv, FILE* out, FILE* err);
 
+// --user-folder: run in the per-user folder (shell/user_folder.h) instead of
+// the current folder.
+extern bool useUserFolder;
+
 // Sets every option variable back to its default.
 void resetOptions(void);
