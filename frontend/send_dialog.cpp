@@ -25,7 +25,7 @@ void sendScore(DialogWindow* dialog) {
   getDlgItemText(dialog, idName, playerName, sizeof playerName);
   getDlgItemText(dialog, idComment, playerComment, sizeof playerComment);
   getDlgItemText(dialog, idAddress, homePageUrl, sizeof homePageUrl);
-  PostResult result = submitScore();
+  PostResult result = submitScore(runBest, playerName, homePageUrl, playerComment);
   char text[256];
   if (result.sent) {
     std::snprintf(text, sizeof text, "Send to\n\n%s", rankingPageUrl);

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/send_dialog.h"
 #include "platform/net.h"
 #include "ranking/ranking.h"
-#include "shell/app.h"
 
 namespace {
 
@@ -49,9 +47,9 @@ void putNumber(Text* t, long long value) {
 
 // Form values go out percent-encoded: a raw '&' or '=' in a name would add or
 // replace fields of the post. Only unreserved ASCII stays as it is.
-void putEncoded(Text* t, const char* value, size_t maxLength) {
+void putEncoded(Text* t, const char* value) {
   static const char hex[] = "0123456789ABCDEF";
-  size_t length = strnlen(value, maxLength);
+  size_t length = value ? std::strlen(value) : 0;
   for (size_t i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(value[i]);
     bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -63,23 +61,24 @@ void putEncoded(Text* t, const char* value, size_t maxLength) {
 }
 
 // The form text "score=S&name=..&url=..&comm=..".
-void buildForm(Text* form) {
+void buildForm(Text* form, int32_t score, const char* name, const char* url, const char* comment) {
   putText(form, "score=");
-  putNumber(form, runBest);
+  putNumber(form, score);
   putText(form, "&name=");
-  putEncoded(form, playerName, sizeof playerName - 1);
+  putEncoded(form, name);
   putText(form, "&url=");
-  putEncoded(form, homePageUrl, sizeof homePageUrl - 1);
+  putEncoded(form, url);
   putText(form, "&comm=");
-  putEncoded(form, playerComment, sizeof playerComment - 1);
+  putEncoded(form, comment);
 }
 
 // The whole request; false when it does not fit its buffer.
-bool buildRequest(Text* request, const char* path) {
+bool buildRequest(Text* request, const char* path, int32_t score, const char* name, const char* url,
+                  const char* comment) {
   char formBuffer[bufferSize];
   Text form{formBuffer, sizeof formBuffer, 0, false};
   formBuffer[0] = '\0';
-  buildForm(&form);
+  buildForm(&form, score, name, url, comment);
   putText(request, "POST ");
   putText(request, path ? path : "");
   putText(request, " HTTP/1.0\nContent-Length:");
@@ -92,7 +91,8 @@ bool buildRequest(Text* request, const char* path) {
 
 }  // namespace
 
-PostResult postScore(const char* host, const char* path) {
+PostResult postScore(const char* host, const char* path, int32_t score, const char* name, const char* url,
+                     const char* comment) {
   uint32_t address = 0;
   uint32_t dotted = netParseDotted(host);
   NetDeadline lookupDeadline = netDeadlineAfter(postLookupBoundMs);
@@ -116,7 +116,7 @@ PostResult postScore(const char* host, const char* path) {
     char requestBuffer[bufferSize];
     Text request{requestBuffer, sizeof requestBuffer, 0, false};
     requestBuffer[0] = '\0';
-    if (!buildRequest(&request, path)) {
+    if (!buildRequest(&request, path, score, name, url, comment)) {
       result = failed("send()", EMSGSIZE);
     } else if (netSend(s, request.data, request.length, deadline) < 0) {
       // One send; a short count is not followed by another.

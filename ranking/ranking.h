@@ -2,6 +2,7 @@
 // player's name, home-page address and comment, to the ranking server's CGI
 // script. The reply is never read.
 #pragma once
+#include <cstdint>
 
 // Per-installation settings, fixed at build time (NUBILO_RANKING_HOST and
 // NUBILO_RANKING_PAGE_URL). Tests may point rankingHost elsewhere.
@@ -23,8 +24,10 @@ struct PostResult {
   int error;
 };
 
-// Posts runBest, playerName, homePageUrl and playerComment to path on host.
-// Every failure also writes one line to standard error.
-PostResult postScore(const char* host, const char* path);
-// postScore(rankingHost, rankingScriptPath).
-PostResult submitScore(void);
+// Posts the score with the player's name, home-page address and comment
+// (zero-terminated, code page 932) to path on host. Every failure also writes
+// one line to standard error.
+PostResult postScore(const char* host, const char* path, int32_t score, const char* name, const char* url,
+                     const char* comment);
+// postScore to rankingHost and rankingScriptPath.
+PostResult submitScore(int32_t score, const char* name, const char* url, const char* comment);

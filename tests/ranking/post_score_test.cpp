@@ -8,10 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/send_dialog.h"
 #include "loopback.h"
 #include "ranking/ranking.h"
-#include "shell/app.h"
 
 namespace {
 
@@ -21,11 +19,14 @@ std::string requestFor(const std::string& form) {
   return head + "Content-Length:" + std::to_string(form.size()) + "\n\n" + form + "\n";
 }
 
+// What the next post sends.
+struct Fields {
+  int32_t score = 0;
+  std::string name, url = "http://", comment;
+} fields;
+
 void setFields(int32_t score, const char* name, const char* url, const char* comment) {
-  runBest = score;
-  std::snprintf(playerName, sizeof playerName, "%s", name);
-  std::snprintf(homePageUrl, sizeof homePageUrl, "%s", url);
-  std::snprintf(playerComment, sizeof playerComment, "%s", comment);
+  fields = Fields{score, name, url, comment};
 }
 
 class PostScore : public ::testing::Test {
@@ -43,7 +44,8 @@ class PostScore : public ::testing::Test {
   // Posts the current fields; answers what the server got ("" for nothing).
   std::string post(const char* host, PostResult* result = nullptr) {
     testing::internal::CaptureStderr();
-    PostResult r = postScore(host, rankingScriptPath);
+    PostResult r = postScore(host, rankingScriptPath, fields.score, fields.name.c_str(), fields.url.c_str(),
+                             fields.comment.c_str());
     errors = testing::internal::GetCapturedStderr();
     if (result) *result = r;
     std::string got;
@@ -219,7 +221,7 @@ TEST_F(PostScore, SubmitScoreSendsToTheRankingHost) {
   rankingHost = "ranking.test";
   setFields(55, "n", "u", "c");
   testing::internal::CaptureStderr();
-  PostResult result = submitScore();
+  PostResult result = submitScore(fields.score, fields.name.c_str(), fields.url.c_str(), fields.comment.c_str());
   testing::internal::GetCapturedStderr();
   rankingHost = saved;
   std::string got;
