@@ -38,9 +38,9 @@ bool openWindow(benchmark::State& state, int32_t width, int32_t height) {
   openWidth = width;
   openHeight = height;
   SDL_PumpEvents();
-  Rect client = windowClientRect(mainWindow);
-  Point origin = windowClientToScreen(mainWindow, Point{0, 0});
-  windowRect = Rect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  PlatformRect client = windowClientRect(mainWindow);
+  PlatformPoint origin = windowClientToScreen(mainWindow, PlatformPoint{0, 0});
+  windowRect = PlatformRect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
   if (!scoreFont) scoreFont = createFont(scoreFontPattern, 30, 10);
   resetWorld();
   stepWorld();
@@ -51,7 +51,7 @@ bool openWindow(benchmark::State& state, int32_t width, int32_t height) {
 void BM_PresentFrame(benchmark::State& state) {
   if (!openWindow(state, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)))) return;
   for (auto _ : state) presentFrame();
-  Rect client = windowClientRect(mainWindow);
+  PlatformRect client = windowClientRect(mainWindow);
   state.SetLabel(std::to_string(client.right) + "x" + std::to_string(client.bottom) + " client");
 }
 BENCHMARK(BM_PresentFrame)->Args({320, 240})->Args({640, 480})->Unit(benchmark::kMicrosecond);

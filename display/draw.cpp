@@ -7,14 +7,18 @@
 #include "display/surfaces.h"
 #include "shell/app.h"
 
+// The rules' rectangles handed to the platform, which has its own type.
+static PlatformRect toPlatform(Rect r) { return PlatformRect{r.left, r.top, r.right, r.bottom}; }
+
 void fillFrame(Colour colour) {
-  const Rect all = {0, 0, 640, 480};
+  const PlatformRect all = {0, 0, 640, 480};
   videoFill(backBuffer, &all, colour.r, colour.g, colour.b);
 }
 
 void drawGroundStrip(Rect source) {
-  const Rect band = {0, 360, 640, 480};
-  videoBlt(backBuffer, &band, groundSheet, &source, 0);
+  const PlatformRect band = {0, 360, 640, 480};
+  const PlatformRect from = toPlatform(source);
+  videoBlt(backBuffer, &band, groundSheet, &from, 0);
 }
 
 void drawSprite(int32_t x, int32_t y, Rect frame) {
@@ -40,12 +44,14 @@ void drawSprite(int32_t x, int32_t y, Rect frame) {
     dest.bottom = 480;
   }
   // Wholly outside, the rectangles are empty or inverted and the blit is refused.
-  videoBlt(backBuffer, &dest, spriteSheet, &frame, VIDEO_BLT_KEYSRC);
+  const PlatformRect to = toPlatform(dest), from = toPlatform(frame);
+  videoBlt(backBuffer, &to, spriteSheet, &from, VIDEO_BLT_KEYSRC);
 }
 
 void drawTitle(Rect source) {
-  const Rect dest = {0, 0, 639, 479};
-  videoBlt(backBuffer, &dest, titleSheet, &source, 0);
+  const PlatformRect dest = {0, 0, 639, 479};
+  const PlatformRect from = toPlatform(source);
+  videoBlt(backBuffer, &dest, titleSheet, &from, 0);
 }
 
 void drawNumber(int32_t x, int32_t y, int32_t value, Colour text, Colour background) {
@@ -56,6 +62,6 @@ void drawNumber(int32_t x, int32_t y, int32_t value, Colour text, Colour backgro
 }
 
 void presentFrame(void) {
-  const Rect source = {0, 0, 639, 479};
+  const PlatformRect source = {0, 0, 639, 479};
   videoBlt(primarySurface, &windowRect, backBuffer, &source, 0);
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/rect.h"
+#include "world/rect.h"
 
 struct Colour {
   uint8_t r, g, b;

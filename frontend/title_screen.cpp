@@ -66,9 +66,9 @@ bool runTitlePass(bool* start) {
   // press latch, so the START press does not become a charge in the game's
   // first tick.
   if (inputButtonHeld()) {
-    Point cursor = inputCursorScreen();
+    PlatformPoint cursor = inputCursorScreen();
     // Measured against where the window is now, moved or not.
-    Point origin = mainWindow ? windowClientToScreen(mainWindow, Point{0, 0}) : clientOrigin;
+    PlatformPoint origin = mainWindow ? windowClientToScreen(mainWindow, PlatformPoint{0, 0}) : clientOrigin;
     TitleZone zone = titleZoneAt(cursor.x - origin.x, cursor.y - origin.y);
     if (zone == titleZoneStart) *start = true;
     if (zone == titleZoneSend) runSendScoreDialog();

@@ -7,23 +7,23 @@
 static bool pressLatch = false;
 
 static bool scripted = false;
-static Point scriptCursor = {0, 0};
+static PlatformPoint scriptCursor = {0, 0};
 static bool scriptButton = false;
 
-Point inputCursorScreen(void) {
+PlatformPoint inputCursorScreen(void) {
   if (scripted) return scriptCursor;
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
-  return Point{x, y};
+  return PlatformPoint{x, y};
+}
+
+static bool buttonDown(void) {
+  if (scripted) return scriptButton;
+  return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
 }
 
 bool inputButtonDownNow(void) {
-  bool down;
-  if (scripted) {
-    down = scriptButton;
-  } else {
-    down = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
-  }
+  bool down = buttonDown();
   pressLatch = false;
   return down;
 }
@@ -34,13 +34,15 @@ bool inputButtonHeld(void) {
   return down || latched;
 }
 
+bool inputButtonPeek(void) { return buttonDown() || pressLatch; }
+
 void inputNotePress(void) { pressLatch = true; }
 
 void inputForgetPress(void) { pressLatch = false; }
 
 void inputScriptBegin(void) {
   scripted = true;
-  scriptCursor = Point{0, 0};
+  scriptCursor = PlatformPoint{0, 0};
   scriptButton = false;
   pressLatch = false;
 }
@@ -51,7 +53,7 @@ void inputScriptEnd(void) {
   pressLatch = false;
 }
 
-void inputScriptSetCursor(int32_t x, int32_t y) { scriptCursor = Point{x, y}; }
+void inputScriptSetCursor(int32_t x, int32_t y) { scriptCursor = PlatformPoint{x, y}; }
 
 void inputScriptSetButton(bool down) { scriptButton = down; }
 

@@ -3,10 +3,12 @@
 #include "platform/rect.h"
 
 // Cursor in screen pixels (SDL's global mouse position where there is one).
-Point inputCursorScreen(void);
+PlatformPoint inputCursorScreen(void);
 // True when the left button is down now or was pressed since the previous
 // query of either kind; clears the "pressed since" latch.
 bool inputButtonHeld(void);
+// The same answer as inputButtonHeld, leaving the latch as it is.
+bool inputButtonPeek(void);
 // True when the left button is down at this moment; also clears the latch.
 bool inputButtonDownNow(void);
 

@@ -2,14 +2,14 @@
 #pragma once
 #include <cstdint>
 
-struct Rect {
+struct PlatformRect {
   int32_t left, top, right, bottom;
 };
 
-struct Point {
+struct PlatformPoint {
   int32_t x, y;
 };
 
-inline bool operator==(const Rect& a, const Rect& b) {
+inline bool operator==(const PlatformRect& a, const PlatformRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

@@ -82,12 +82,12 @@ SDL_Surface* makePixels(int32_t width, int32_t height, int depth) {
   return s;
 }
 
-bool rectInside(const Rect* r, int32_t width, int32_t height) {
+bool rectInside(const PlatformRect* r, int32_t width, int32_t height) {
   return r->left >= 0 && r->top >= 0 && r->right <= width && r->bottom <= height && r->left < r->right &&
          r->top < r->bottom;
 }
 
-SDL_Rect toSdl(const Rect* r) { return SDL_Rect{r->left, r->top, r->right - r->left, r->bottom - r->top}; }
+SDL_Rect toSdl(const PlatformRect* r) { return SDL_Rect{r->left, r->top, r->right - r->left, r->bottom - r->top}; }
 
 void applyKey(VideoSurface* s, bool on) {
   if (s->sdlKeyOn == on) return;
@@ -95,11 +95,11 @@ void applyKey(VideoSurface* s, bool on) {
   s->sdlKeyOn = on;
 }
 
-bool presentOnto(VideoSurface* primary, const Rect* screenRect, VideoSurface* src, const Rect* srcRect) {
+bool presentOnto(VideoSurface* primary, const PlatformRect* screenRect, VideoSurface* src, const PlatformRect* srcRect) {
   PlatformWindow* window = primary->display ? primary->display->window : nullptr;
   if (!window) return false;
-  Point origin = windowClientToScreen(window, Point{0, 0});
-  Rect client = {screenRect->left - origin.x, screenRect->top - origin.y, screenRect->right - origin.x,
+  PlatformPoint origin = windowClientToScreen(window, PlatformPoint{0, 0});
+  PlatformRect client = {screenRect->left - origin.x, screenRect->top - origin.y, screenRect->right - origin.x,
                  screenRect->bottom - origin.y};
   if (client.left >= client.right || client.top >= client.bottom) return false;
   applyKey(src, false);
@@ -173,7 +173,7 @@ void videoReleaseSurface(VideoSurface* surface) {
   delete surface;
 }
 
-bool videoBlt(VideoSurface* dst, const Rect* dstRect, VideoSurface* src, const Rect* srcRect, uint32_t flags) {
+bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src, const PlatformRect* srcRect, uint32_t flags) {
   if (!dst || !src || !dstRect || !srcRect || dst->lost || src->lost || !src->pixels) return false;
   if (!rectInside(srcRect, src->width, src->height)) return false;
   if (dst->primary) return presentOnto(dst, dstRect, src, srcRect);
@@ -189,9 +189,9 @@ bool videoBlt(VideoSurface* dst, const Rect* dstRect, VideoSurface* src, const R
   return SDL_BlitScaled(src->pixels, &s, dst->pixels, &d) == 0;
 }
 
-bool videoFill(VideoSurface* dst, const Rect* rect, uint8_t r, uint8_t g, uint8_t b) {
+bool videoFill(VideoSurface* dst, const PlatformRect* rect, uint8_t r, uint8_t g, uint8_t b) {
   if (!dst || !rect || dst->lost || !dst->pixels) return false;
-  Rect c = {SDL_max(rect->left, 0), SDL_max(rect->top, 0), SDL_min(rect->right, dst->width),
+  PlatformRect c = {SDL_max(rect->left, 0), SDL_max(rect->top, 0), SDL_min(rect->right, dst->width),
             SDL_min(rect->bottom, dst->height)};
   if (c.left >= c.right || c.top >= c.bottom) return true;
   SDL_Rect d = toSdl(&c);

@@ -208,18 +208,18 @@ void destroyWindow(PlatformWindow* window) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Rect windowClientRect(PlatformWindow* window) {
-  if (!window) return Rect{0, 0, 0, 0};
+PlatformRect windowClientRect(PlatformWindow* window) {
+  if (!window) return PlatformRect{0, 0, 0, 0};
   int w = 0, h = 0;
   SDL_GetWindowSize(window->window, &w, &h);
-  return Rect{0, 0, w, h};
+  return PlatformRect{0, 0, w, h};
 }
 
-Point windowClientToScreen(PlatformWindow* window, Point p) {
+PlatformPoint windowClientToScreen(PlatformWindow* window, PlatformPoint p) {
   if (!window) return p;
   int x = 0, y = 0;
   SDL_GetWindowPosition(window->window, &x, &y);
-  return Point{p.x + x, p.y + y};
+  return PlatformPoint{p.x + x, p.y + y};
 }
 
 uint32_t windowSdlId(PlatformWindow* window) { return window ? SDL_GetWindowID(window->window) : 0; }
@@ -275,7 +275,7 @@ int scaledIndex(int i, int step) { return static_cast<int>((static_cast<int64_t>
 // Writes the whole client area: the source rectangle scaled into dest, black
 // around it.
 void scaleFrame(PlatformWindow* window, uint8_t* texels, int pitch, int width, int height, const SDL_Surface* pixels,
-                const Rect* source, const Rect* dest, const uint32_t* table) {
+                const PlatformRect* source, const PlatformRect* dest, const uint32_t* table) {
   int srcW = source->right - source->left, srcH = source->bottom - source->top;
   int dstW = dest->right - dest->left, dstH = dest->bottom - dest->top;
   int stepX = static_cast<int>((static_cast<int64_t>(srcW) << 16) / dstW);
@@ -310,7 +310,7 @@ void scaleFrame(PlatformWindow* window, uint8_t* texels, int pitch, int width, i
 
 }  // namespace
 
-bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const Rect* source, const Rect* dest) {
+bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest) {
   if (!window || !window->renderer || !pixels || !source || !dest) return false;
   if (source->left < 0 || source->top < 0 || source->right > pixels->w || source->bottom > pixels->h ||
       source->left >= source->right || source->top >= source->bottom)

@@ -20,9 +20,9 @@ PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t wi
 // Sends MSG_DESTROY to the window procedure, then closes the window.
 void destroyWindow(PlatformWindow* window);
 // Client rectangle: 0, 0, client width, client height.
-Rect windowClientRect(PlatformWindow* window);
+PlatformRect windowClientRect(PlatformWindow* window);
 // Screen position of the client area's top-left corner.
-Point windowClientToScreen(PlatformWindow* window, Point p);
+PlatformPoint windowClientToScreen(PlatformWindow* window, PlatformPoint p);
 uint32_t windowSdlId(PlatformWindow* window);
 SDL_Window* windowSdl(PlatformWindow* window);
 
@@ -32,6 +32,6 @@ bool windowSystemFailed(void);
 
 // Shows the source rectangle of a surface scaled into dest (client pixels)
 // through the window's renderer; the rest of the client area is black.
-bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const Rect* source, const Rect* dest);
+bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest);
 // Drops the window's streaming texture; the next present makes a new one.
 void windowDropTexture(PlatformWindow* window);

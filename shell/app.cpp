@@ -3,16 +3,16 @@
 
 PlatformWindow* mainWindow = nullptr;
 PlatformFont* scoreFont = nullptr;
-Rect windowRect = {0, 0, 0, 0};
-Point clientOrigin = {0, 0};
+PlatformRect windowRect = {0, 0, 0, 0};
+PlatformPoint clientOrigin = {0, 0};
 
 int32_t runBest = 0;
 int32_t bestScore = 0;
 
 void updateWindowRect(void) {
   if (!mainWindow) return;
-  Rect client = windowClientRect(mainWindow);
-  clientOrigin = windowClientToScreen(mainWindow, Point{0, 0});
+  PlatformRect client = windowClientRect(mainWindow);
+  clientOrigin = windowClientToScreen(mainWindow, PlatformPoint{0, 0});
   windowRect.left = client.left + clientOrigin.x;
   windowRect.right = client.right + clientOrigin.x;
   windowRect.top = client.top + clientOrigin.y;

@@ -9,8 +9,8 @@
 extern PlatformWindow* mainWindow;
 extern PlatformFont* scoreFont;
 // Client area in screen pixels, and its top-left corner.
-extern Rect windowRect;
-extern Point clientOrigin;
+extern PlatformRect windowRect;
+extern PlatformPoint clientOrigin;
 
 // Recomputes windowRect and clientOrigin from mainWindow.
 void updateWindowRect(void);

@@ -5,9 +5,6 @@
 #include "platform/clock.h"
 #include "world/world.h"
 
-int32_t clockSlot = 0, slotBase = 0, tickCount = 0, tickCountAtBase = 0, ticksInSlot = 0;
-int32_t groundTicks = 0, stunFrameTicks = 0, stunFramePhase = 0, fallCycle = 0, fallFrame = 0;
-
 static bool chance(int32_t above) { return nextRandom() % 100 > above; }
 
 void runSpawnSchedule(void) {
@@ -70,10 +67,14 @@ void runTick(void) {
   tickCount += 1;
   runSpawnSchedule();
   checkHazardHits();
+  // Read once per tick, after the hazard pass, where the control step used to
+  // read it; only a control tick takes the press latch.
+  const bool control = stunTicks <= 0 && !gameOver;
+  const TickInput input = readTickInput(control);
   if (stunTicks > 0) {
     runStunnedTick();
-  } else if (!gameOver) {
-    controlPlayer();
+  } else if (control) {
+    controlPlayer(input);
   }
   if (gameOver) {
     runGameOverFall();

@@ -4,16 +4,19 @@
 #pragma once
 #include <cstdint>
 
-// Tick clock (all zeroed by resetWorld).
-extern int32_t clockSlot, slotBase, tickCount, tickCountAtBase, ticksInSlot;
-// Animation counters.
-extern int32_t groundTicks, stunFrameTicks, stunFramePhase, fallCycle, fallFrame;
+// The tick clock and the animation counters live with the world.
+#include "world/world.h"
 
 void runTick(void);
 void runSpawnSchedule(void);
 void runStunnedTick(void);
 // The 60-frame fall (pauses through clockSleep).
 void runGameOverFall(void);
+
+// The input of the tick that runTick is running; controlTick is true when
+// the control step will get it. Defined by the shell for the game (the
+// player's mouse, or the replay being shown); the simulator has its own.
+TickInput readTickInput(bool controlTick);
 
 // The rest of the game over after the fall: score bookkeeping, saving and the
 // title screen. Defined by the shell for the game; the simulator has its own.

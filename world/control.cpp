@@ -4,8 +4,6 @@
 #include <limits>
 
 #include "audio/effects.h"
-#include "platform/input.h"
-#include "shell/app.h"
 #include "world/world.h"
 
 int32_t jumpStep(int32_t jumpPower, float share) {
@@ -102,14 +100,13 @@ static void airborneBranch(void) {
   stepHorizontal(aimCos);
 }
 
-void controlPlayer(void) {
+void controlPlayer(TickInput input) {
   // Wraps instead of overflowing, should a score ever get that far.
   score = static_cast<int32_t>(static_cast<uint32_t>(score) + 1u);
 
-  const Point cursor = inputCursorScreen();
-  const bool held = inputButtonHeld();
-  const int32_t relX = static_cast<int32_t>(static_cast<int64_t>(cursor.x) - clientOrigin.x);
-  const int32_t relY = static_cast<int32_t>(static_cast<int64_t>(cursor.y) - clientOrigin.y);
+  const bool held = input.button;
+  const int32_t relX = input.relX;
+  const int32_t relY = input.relY;
 
   // Window pixels are half world pixels.
   if ((playerY + 50) / 2 < relY) {

@@ -3,8 +3,12 @@
 
 static uint32_t randomState = 0;
 uint64_t randomDrawCount = 0;
+uint32_t lastSeed = 0;
 
-void seedRandom(uint32_t seed) { randomState = seed; }
+void seedRandom(uint32_t seed) {
+  randomState = seed;
+  lastSeed = seed;
+}
 
 int32_t nextRandom(void) {
   randomState = randomState * 214013u + 2531011u;

@@ -1,7 +1,6 @@
 // New-game reset, run when the player clicks START.
 #include <ctime>
 
-#include "shell/tick.h"
 #include "world/world.h"
 
 static constexpr int32_t startCloudX[laneCount][slotCount] = {

@@ -30,6 +30,9 @@ int32_t kettleActive = 0, kettleX = 0, kettleY = 0, kettleVY = 0, kettleFallPhas
 
 int32_t groundScroll = 0;
 
+int32_t clockSlot = 0, slotBase = 0, tickCount = 0, tickCountAtBase = 0, ticksInSlot = 0;
+int32_t groundTicks = 0, stunFrameTicks = 0, stunFramePhase = 0, fallCycle = 0, fallFrame = 0;
+
 bool boxTouches(const BoxTest& box, int32_t p, int32_t q, int32_t x, int32_t y) {
   // Widened so positions far off the screen cannot overflow the sums.
   const int64_t P = p, Q = q, X = x, Y = y;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/rect.h"
+#include "world/rect.h"
 
 // Player and control
 extern int32_t playerX, playerY;
@@ -38,6 +38,19 @@ extern int32_t kettleActive, kettleX, kettleY, kettleVY, kettleFallPhase;
 
 // Left edge of the 64-pixel window into the ground strip, 0..512.
 extern int32_t groundScroll;
+
+// Tick clock, paced by the shell's main loop; zeroed by resetWorld.
+extern int32_t clockSlot, slotBase, tickCount, tickCountAtBase, ticksInSlot;
+// Animation counters of the tick work; the first three are zeroed by resetWorld.
+extern int32_t groundTicks, stunFrameTicks, stunFramePhase, fallCycle, fallFrame;
+
+// One tick's input: the cursor in window pixels relative to the client
+// area's top-left corner, and the left button (held, or pressed since the
+// previous control tick).
+struct TickInput {
+  int32_t relX, relY;
+  bool button;
+};
 
 // Per-lane constants, indexed by lane.
 constexpr Rect laneFrame[laneCount] = {
@@ -73,6 +86,8 @@ constexpr int32_t maxPower = 14;
 
 // Random generator: one for the whole game.
 void seedRandom(uint32_t seed);
+// The seed of the last seedRandom, so that a game can be replayed.
+extern uint32_t lastSeed;
 int32_t nextRandom(void);  // 0..32767
 // Draws made since the program started; lets tests count them.
 extern uint64_t randomDrawCount;
@@ -81,8 +96,8 @@ extern uint64_t randomDrawCount;
 void resetWorld(void);
 // Moves clouds and hazards, composes the frame and presents it.
 void stepWorld(void);
-// The player's turn in a control tick.
-void controlPlayer(void);
+// The player's turn in a control tick, with that tick's input.
+void controlPlayer(TickInput input);
 // Horizontal step of a jump: moves the player, or from x 220 on pushes the world.
 void stepHorizontal(float share);
 // Finds the platform under the player, carries him, ends the game at the left

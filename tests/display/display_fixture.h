@@ -52,7 +52,7 @@ class HeadlessDisplay : public ::testing::Test {
   Colour at(int x, int y) { return pixelAt(backBuffer, x, y); }
   // What a colour becomes on the back buffer at the current depth.
   Colour shown(Colour c) {
-    const Rect probe = {0, 0, 1, 1};
+    const PlatformRect probe = {0, 0, 1, 1};
     VideoSurface* s = videoCreateSurface(ddraw, 1, 1);
     videoFill(s, &probe, c.r, c.g, c.b);
     Colour out = pixelAt(s, 0, 0);

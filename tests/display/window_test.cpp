@@ -55,12 +55,12 @@ class GameWindow : public ::testing::Test {
 TEST_F(GameWindow, OuterSizeAndPlaceIncludeTheFrame) {
   int top = 0, left = 0, bottom = 0, right = 0;
   SDL_GetWindowBordersSize(windowSdl(window), &top, &left, &bottom, &right);
-  Rect client = windowClientRect(window);
+  PlatformRect client = windowClientRect(window);
   EXPECT_EQ(client.left, 0);
   EXPECT_EQ(client.top, 0);
   EXPECT_EQ(client.right + left + right, 320);
   EXPECT_EQ(client.bottom + top + bottom, 240);
-  Point origin = windowClientToScreen(window, Point{0, 0});
+  PlatformPoint origin = windowClientToScreen(window, PlatformPoint{0, 0});
   EXPECT_EQ(origin.x, 100 + left);
   EXPECT_EQ(origin.y, 50 + top);
   EXPECT_FALSE(SDL_GetWindowFlags(windowSdl(window)) & SDL_WINDOW_RESIZABLE);
@@ -110,10 +110,10 @@ TEST_F(GameWindow, FrameOffersMinimiseAndCloseButNoMaximise) {
 
 TEST_F(GameWindow, PresentScalesTheFrameIntoTheClientArea) {
   ASSERT_TRUE(initDisplay(window, 640, 480));
-  Rect client = windowClientRect(window);
-  Point origin = windowClientToScreen(window, Point{0, 0});
-  windowRect = Rect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
-  const Rect left = {0, 0, 320, 480};
+  PlatformRect client = windowClientRect(window);
+  PlatformPoint origin = windowClientToScreen(window, PlatformPoint{0, 0});
+  windowRect = PlatformRect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  const PlatformRect left = {0, 0, 320, 480};
   fillFrame({64, 192, 255});
   videoFill(backBuffer, &left, 0, 255, 0);
   presentFrame();
@@ -129,9 +129,9 @@ TEST_F(GameWindow, PresentScalesTheFrameIntoTheClientArea) {
 
 TEST_F(GameWindow, PresentedPixelsAreTheFrameScaledToTheClientArea) {
   ASSERT_TRUE(initDisplay(window, 640, 480));
-  Rect client = windowClientRect(window);
-  Point origin = windowClientToScreen(window, Point{0, 0});
-  windowRect = Rect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  PlatformRect client = windowClientRect(window);
+  PlatformPoint origin = windowClientToScreen(window, PlatformPoint{0, 0});
+  windowRect = PlatformRect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
   // Every pixel carries its own column, and its row in steps of 16.
   SDL_Surface* frame = videoPixels(backBuffer);
   ASSERT_EQ(frame->format->format, SDL_PIXELFORMAT_RGB565);
@@ -172,10 +172,10 @@ TEST_P(PresentedStretch, PresentedPixelsAreSdlsStretchOfTheFrame) {
   bool made = initDisplay(window, 640, 480);
   unsetenv("NUBILO_DISPLAY_DEPTH");
   ASSERT_TRUE(made);
-  Rect client = windowClientRect(window);
-  Point origin = windowClientToScreen(window, Point{0, 0});
-  Rect dest = {c.left, c.top, client.right + c.right, client.bottom + c.bottom};
-  windowRect = Rect{origin.x + dest.left, origin.y + dest.top, origin.x + dest.right, origin.y + dest.bottom};
+  PlatformRect client = windowClientRect(window);
+  PlatformPoint origin = windowClientToScreen(window, PlatformPoint{0, 0});
+  PlatformRect dest = {c.left, c.top, client.right + c.right, client.bottom + c.bottom};
+  windowRect = PlatformRect{origin.x + dest.left, origin.y + dest.top, origin.x + dest.right, origin.y + dest.bottom};
   SDL_Surface* frame = videoPixels(backBuffer);
   ASSERT_NE(frame, nullptr);
   // Neighbouring pixels differ, and every colour the depth has turns up.
@@ -228,9 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameWindow, PresentAfterRenderResetWaitsForTheRestore) {
   ASSERT_TRUE(initDisplay(window, 640, 480));
-  Rect client = windowClientRect(window);
-  Point origin = windowClientToScreen(window, Point{0, 0});
-  windowRect = Rect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  PlatformRect client = windowClientRect(window);
+  PlatformPoint origin = windowClientToScreen(window, PlatformPoint{0, 0});
+  windowRect = PlatformRect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
   fillFrame({0, 255, 0});
   presentFrame();
   videoRenderReset();

@@ -46,14 +46,14 @@ TEST_F(WindowProc, MoveRecomputesTheTargetRectangleAndClientOrigin) {
   mainWindow = createWindow("Nubilo mini", 100, 50, 320, 240, nullptr, 0);
   ASSERT_NE(mainWindow, nullptr) << "needs the test's X server";
   updateWindowRect();
-  Rect client = windowClientRect(mainWindow);
+  PlatformRect client = windowClientRect(mainWindow);
   SDL_SetWindowPosition(windowSdl(mainWindow), 300, 200);
-  Point moved = windowClientToScreen(mainWindow, Point{0, 0});
+  PlatformPoint moved = windowClientToScreen(mainWindow, PlatformPoint{0, 0});
   ASSERT_NE(moved.x, 100) << "the window did not move";
   EXPECT_EQ(send(MSG_MOVE), 1);
   EXPECT_EQ(clientOrigin.x, moved.x);
   EXPECT_EQ(clientOrigin.y, moved.y);
-  EXPECT_EQ(windowRect, (Rect{moved.x, moved.y, moved.x + client.right, moved.y + client.bottom}));
+  EXPECT_EQ(windowRect, (PlatformRect{moved.x, moved.y, moved.x + client.right, moved.y + client.bottom}));
 }
 
 TEST_F(WindowProc, ActivationRestoresLostSurfacesOnceTheDisplayExists) {

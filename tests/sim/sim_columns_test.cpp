@@ -83,7 +83,7 @@ TEST(SimColumns, EveryColumnMatchesTheNamedFieldInRandomGames) {
 
     clockScriptBegin(0);
     inputScriptBegin();
-    clientOrigin = Point{0, 0};
+    clientOrigin = PlatformPoint{0, 0};
     resetWorld();
     ballVY = crowVY = kettleVY = crowCarry = flightDirX = 0;  // as in a fresh process
     seedRandom(seed);

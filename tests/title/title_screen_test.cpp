@@ -34,7 +34,7 @@ class Title : public ::testing::Test {
  protected:
   void SetUp() override {
     mainWindow = nullptr;
-    clientOrigin = Point{100, 73};
+    clientOrigin = PlatformPoint{100, 73};
     clearMessages();
     shutDownDone = false;
     setWindowProc(windowProc);
@@ -149,7 +149,7 @@ TEST_F(Title, OnlyClicksMadeOnceTheScreenShowsCount) {
 TEST_F(Title, ZonesFollowTheClientOrigin) {
   enterTitle();
   pressAt(290, 37);
-  clientOrigin = Point{400, 300};  // the window moved since the cursor was put there
+  clientOrigin = PlatformPoint{400, 300};  // the window moved since the cursor was put there
   bool start = false;
   EXPECT_TRUE(runTitlePass(&start));
   EXPECT_FALSE(start);

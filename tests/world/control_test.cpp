@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "shell/tick.h"
 #include "tests/world/fixture.h"
 
 using ControlTest = WorldTest;
@@ -10,7 +11,7 @@ static void groundedTick(int32_t relX, int32_t relY, bool button) {
   standing = 1;
   inputScriptSetCursor(relX, relY);
   inputScriptSetButton(button);
-  controlPlayer();
+  controlPlayer(readTickInput(true));
 }
 
 TEST_F(ControlTest, WorkedExampleJumpRunsTickByTick) {
@@ -44,7 +45,7 @@ TEST_F(ControlTest, WorkedExampleJumpRunsTickByTick) {
   int32_t expectedPower = 7;
   for (const Expected& e : airborne) {
     const int32_t cloudBefore = cloudX[3][0];
-    controlPlayer();
+    controlPlayer(readTickInput(true));
     expectedPower -= 1;
     EXPECT_EQ(playerY, e.y) << "power " << expectedPower;
     EXPECT_EQ(playerX, e.x) << "power " << expectedPower;
@@ -58,7 +59,7 @@ TEST_F(ControlTest, WorkedExampleJumpRunsTickByTick) {
   EXPECT_EQ(gameOver, 0);
   EXPECT_EQ(effectsPlayed.size(), 1u);
 
-  controlPlayer();
+  controlPlayer(readTickInput(true));
   EXPECT_EQ(gameOver, 1) << "spent jump with no platform falls";
 }
 
@@ -83,14 +84,14 @@ TEST_P(JumpProfile, StepsShrinkWithPowerAndLastTickHasNoHorizontalStep) {
   for (int32_t k = 1; k <= p; ++k) {
     const int32_t x0 = playerX, y0 = playerY;
     setInput(0, 0, true);  // a held button does nothing in the air
-    controlPlayer();
+    controlPlayer(readTickInput(true));
     EXPECT_EQ(playerY - y0, step(p - k + 1, aimSin)) << "airborne tick " << k;
     EXPECT_EQ(playerX - x0, k < p ? step(p - k, aimCos) : 0) << "airborne tick " << k;
     EXPECT_EQ(jumpReady, k == p ? 1 : 0) << "airborne tick " << k;
   }
   EXPECT_EQ(power, 0);
   EXPECT_EQ(gameOver, 0);
-  controlPlayer();
+  controlPlayer(readTickInput(true));
   EXPECT_EQ(gameOver, 1);
 }
 
@@ -186,11 +187,11 @@ TEST_F(ControlTest, ZeroLengthAimMakesEveryStepZero) {
   playerX = 220;
   cloudX[0][0] = -100;
   cloudX[1][0] = -99;
-  controlPlayer();
+  controlPlayer(readTickInput(true));
   EXPECT_EQ(cloudX[0][0], 640);
   EXPECT_EQ(cloudX[1][0], -99);
   while (jumpReady == 0) {
-    controlPlayer();
+    controlPlayer(readTickInput(true));
     EXPECT_EQ(playerX, 220);
     EXPECT_EQ(playerY, 200);
   }
@@ -278,7 +279,7 @@ TEST_F(ControlTest, ChargeThatLosesItsPlatformFollowsTheLastJump) {
     const int32_t markers[] = {296, 306, 316, 316};
     for (int32_t p = 4; p >= 1; --p) {
       setInput(0, 0, true);
-      controlPlayer();  // no platform now
+      controlPlayer(readTickInput(true));  // no platform now
       y += static_cast<int32_t>(2.0 * p * c.sinShare) * c.row;
       if (p > 1) x += static_cast<int32_t>(2.0 * (p - 1) * c.cosShare) * c.dirX;
       EXPECT_EQ(playerX, x);
@@ -288,7 +289,7 @@ TEST_F(ControlTest, ChargeThatLosesItsPlatformFollowsTheLastJump) {
       EXPECT_EQ(gameOver, 0);
     }
     EXPECT_EQ(charging, 0);
-    controlPlayer();
+    controlPlayer(readTickInput(true));
     EXPECT_EQ(gameOver, 1);
   }
 }
@@ -325,7 +326,7 @@ TEST_F(ControlTest, GameOverFromThePlatformPassStillRunsTheRestOfTheTurn) {
   charging = 1;
   power = 5;
   setInput(200, 115, false);  // level, to the right
-  controlPlayer();
+  controlPlayer(readTickInput(true));
   EXPECT_EQ(gameOver, 1);
   EXPECT_EQ(effectsPlayed, std::vector<std::string>{"j.wav"});
   EXPECT_EQ(jumpReady, 0);
@@ -342,7 +343,7 @@ TEST_F(ControlTest, LeftEdgeEndsTheGameButAChargeTickStillRuns) {
   playerX = 24;
   standing = 0;
   setInput(0, 0, true);
-  controlPlayer();
+  controlPlayer(readTickInput(true));
   EXPECT_EQ(gameOver, 1);
   EXPECT_EQ(playerX, 24);
   EXPECT_EQ(power, 1);
@@ -353,14 +354,14 @@ TEST_F(ControlTest, NoPlatformNoJumpNoChargeFallsAndStillScores) {
   clearSky();
   standing = 0;
   powerMarkerY = 200;
-  controlPlayer();
+  controlPlayer(readTickInput(true));
   EXPECT_EQ(gameOver, 1);
   EXPECT_EQ(powerMarkerY, 316);
   EXPECT_EQ(score, 1);
 }
 
 TEST_F(ControlTest, CursorIsReadRelativeToTheClientOrigin) {
-  clientOrigin = Point{1000, 500};
+  clientOrigin = PlatformPoint{1000, 500};
   groundedTick(1000, 500 + 126, false);
   EXPECT_EQ(aimRow, 1);
   groundedTick(1000, 500 + 100, false);
@@ -371,7 +372,7 @@ TEST_F(ControlTest, PressSinceThePreviousQueryCountsAsHeld) {
   standing = 1;
   inputScriptSetButton(false);
   inputScriptPress();
-  controlPlayer();
+  controlPlayer(readTickInput(true));
   EXPECT_EQ(power, 1);
   groundedTick(0, 0, false);  // the latch was used up
   EXPECT_EQ(power, 0);

@@ -14,7 +14,7 @@ class WorldTest : public ::testing::Test {
   void SetUp() override {
     clockScriptBegin(0);
     inputScriptBegin();
-    clientOrigin = Point{0, 0};
+    clientOrigin = PlatformPoint{0, 0};
     resetWorld();
     // Fields the reset leaves alone, so one test cannot leak into the next.
     crowCarry = 0;

@@ -96,7 +96,7 @@ TEST(RandomGames, KeepTheWorldInvariantsAndTheDrawCountEveryTick) {
 
   clockScriptBegin(0);
   inputScriptBegin();
-  clientOrigin = Point{0, 0};
+  clientOrigin = PlatformPoint{0, 0};
   for (int g = 0; g < games; ++g) {
     const uint32_t seed = 0x9e3779b9u * static_cast<uint32_t>(g + 1);
     resetWorld();

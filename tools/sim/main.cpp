@@ -10,7 +10,6 @@
 #include "display/surfaces.h"
 #include "platform/clock.h"
 #include "platform/font.h"
-#include "platform/input.h"
 #include "shell/app.h"
 #include "shell/tick.h"
 #include "tools/sim/sim.h"
@@ -37,10 +36,8 @@ int main(int argc, char** argv) {
     return fail(error + " (usage: nubilo-sim --seed N [--score S] [--snapshot T FILE])");
   }
 
-  // Virtual time and input: the fall's pauses cost nothing.
+  // Virtual time: the fall's pauses cost nothing.
   clockScriptBegin(0);
-  inputScriptBegin();
-  clientOrigin = Point{0, 0};
 
   // Without a snapshot no display is made, and every drawing is skipped.
   if (options.snapshot) {
@@ -66,15 +63,12 @@ int main(int argc, char** argv) {
   ssize_t length;
   while ((length = getline(&line, &capacity, stdin)) >= 0) {
     ++lineNumber;
-    SimInput input;
     if (std::memchr(line, '\0', static_cast<size_t>(length)) != nullptr ||
-        !parseInputLine(line, &input)) {
+        !parseInputLine(line, &simInput)) {
       std::free(line);
       return fail("line " + std::to_string(lineNumber) +
                   ": malformed input, expected \"relX relY button\" (button 0 or 1)");
     }
-    inputScriptSetCursor(input.relX, input.relY);
-    inputScriptSetButton(input.button);
     tickEffects.clear();
     runTick();
     writeRow(stdout);

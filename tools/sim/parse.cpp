@@ -73,7 +73,7 @@ bool parseOptions(int argc, char** argv, SimOptions* options, std::string* error
 }
 
 // "relX relY button": two int32 and 0 or 1, separated by blanks.
-bool parseInputLine(const char* line, SimInput* input) {
+bool parseInputLine(const char* line, TickInput* input) {
   char fields[3][24];
   int count = 0;
   const char* p = line;

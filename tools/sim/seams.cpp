@@ -1,5 +1,6 @@
-// The simulator's own sound effects and end of game: it records the effects
-// for its output and goes back to no title screen and no "NB.dat".
+// The simulator's own sound effects, end of game and input: it records the
+// effects for its output, goes back to no title screen and no "NB.dat", and
+// hands each tick the line read for it.
 #include <string>
 
 #include "audio/effects.h"
@@ -13,3 +14,7 @@ void playEffect(const char* fileName) {
 }
 
 void finishGame(void) {}
+
+TickInput simInput = {0, 0, false};
+
+TickInput readTickInput(bool) { return simInput; }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "world/world.h"
+
 // First letters of the effects played during the current tick.
 extern std::string tickEffects;
 
@@ -20,8 +22,6 @@ struct SimOptions {
   const char* snapshotFile = nullptr;
 };
 bool parseOptions(int argc, char** argv, SimOptions* options, std::string* error);
-struct SimInput {
-  int32_t relX, relY;
-  bool button;
-};
-bool parseInputLine(const char* line, SimInput* input);
+bool parseInputLine(const char* line, TickInput* input);
+// The input the next tick gets.
+extern TickInput simInput;

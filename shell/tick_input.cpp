@@ -1,0 +1,12 @@
+// The game's input for each tick: the player's mouse, read once per tick.
+#include "platform/input.h"
+#include "shell/app.h"
+#include "shell/tick.h"
+
+TickInput readTickInput(bool controlTick) {
+  const PlatformPoint cursor = inputCursorScreen();
+  // Only the control step consumes a press; other ticks leave it waiting.
+  const bool button = controlTick ? inputButtonHeld() : inputButtonPeek();
+  return TickInput{static_cast<int32_t>(static_cast<int64_t>(cursor.x) - clientOrigin.x),
+                   static_cast<int32_t>(static_cast<int64_t>(cursor.y) - clientOrigin.y), button};
+}
