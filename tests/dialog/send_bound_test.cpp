@@ -67,7 +67,7 @@ class SendBound : public ::testing::Test {
 
   // The colour the window shows at the middle of its client area.
   SDL_Color shownInTheMiddle() {
-    Rect client = windowClientRect(mainWindow);
+    PlatformRect client = windowClientRect(mainWindow);
     SDL_Renderer* r = SDL_GetRenderer(windowSdl(mainWindow));
     uint8_t px[4] = {};
     SDL_Rect one = {client.right / 2, client.bottom / 2, 1, 1};
