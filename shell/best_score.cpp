@@ -1,44 +1,210 @@
 // "NB.dat": read once at start-up, written after a game that beats it.
 #include "shell/best_score.h"
 
+#include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
+#include "platform/outside_file.h"
 #include "shell/app.h"
 
-void loadBestScore(void) {
-  int fd = open(bestScoreFile, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+namespace {
+
+enum Stored { STORED_NONE, STORED_VALUE, STORED_UNUSABLE };
+
+// Said once per run, however many games try to save over it.
+bool unusableReported = false;
+
+// The file a save replaces: "NB.dat", or where its symbolic links lead.
+std::string resolvedPath(void) {
+  std::string path = bestScoreFile;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char target[4096];
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) return path;
+    target[n] = '\0';
+    size_t slash = path.rfind('/');
+    if (target[0] == '/' || slash == std::string::npos) path = target;
+    else path = path.substr(0, slash + 1) + target;
+  }
+  return path;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What the file holds now. The missing high-order bytes of a short file stay 0.
+Stored readStored(const char* path, int32_t* value) {
+  int fd = -1, error = 0;
+  OutsideFileStatus status = openOutsideFile(path, 0, &fd, &error);
   unsigned char bytes[4] = {0, 0, 0, 0};
   size_t got = 0;
-  while (got < sizeof bytes) {
+  while (status == OUTSIDE_FILE_OK && got < sizeof bytes) {
     ssize_t n = read(fd, bytes + got, sizeof bytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      status = OUTSIDE_FILE_UNREADABLE;
+      error = errno;
+    }
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
+  if (fd >= 0) close(fd);
+  if (status == OUTSIDE_FILE_MISSING) return STORED_NONE;
+  if (status != OUTSIDE_FILE_OK) {
+    if (!unusableReported) reportOutsideFile(bestScoreFile, status, error, "taken as 0 and never replaced");
+    unusableReported = true;
+    return STORED_UNUSABLE;
+  }
+  *value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                                uint32_t(bytes[3]) << 24);
+  return STORED_VALUE;
+}
+
+// Held only for milliseconds by a saving game; one that stopped while
+// holding it must not freeze this one, so the wait is bounded.
+int takeLock(const std::string& target, int* error) {
+  std::string name = target + ".lock";
+  int fd = open(name.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return -1;
+  }
+  struct stat st;
+  *error = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  for (int tries = 0; tries < 300 && *error == 0; ++tries) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno != EWOULDBLOCK && errno != EINTR) *error = errno;
+    struct timespec pause = {0, 10 * 1000 * 1000};
+    if (*error == 0) nanosleep(&pause, nullptr);
+  }
+  if (*error == 0) *error = EWOULDBLOCK;
   close(fd);
-  if (got == 0) return;
-  // Missing high-order bytes stay 0.
-  uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                   uint32_t(bytes[3]) << 24;
-  bestScore = static_cast<int32_t>(value);
+  return -1;
+}
+
+void releaseLock(int fd) {
+  if (fd >= 0) close(fd);  // closing drops the lock
+}
+
+// "<name>.<pid>.tmp": the pid, or 0 when the name is not one of ours.
+long temporaryPid(const std::string& entry, const std::string& name) {
+  const std::string suffix = ".tmp";
+  if (entry.size() <= name.size() + 1 + suffix.size() || entry.compare(0, name.size(), name) != 0 ||
+      entry[name.size()] != '.' || entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return 0;
+  std::string digits = entry.substr(name.size() + 1, entry.size() - name.size() - 1 - suffix.size());
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::strtol(digits.c_str(), nullptr, 10);
+}
+
+// Temporary files whose saving process is gone (it was killed mid-save).
+// Taken under the lock: a live save holds it from creating its file to the rename.
+void removeStaleTemporaries(const std::string& target) {
+  std::string folder = folderOf(target), name = nameOf(target);
+  int lock = -1;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* e = readdir(dir)) {
+    long pid = temporaryPid(e->d_name, name);
+    if (pid <= 0 || pid == static_cast<long>(getpid())) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    int error = 0;
+    if (lock < 0 && (lock = takeLock(target, &error)) < 0) break;
+    unlinkat(dirfd(dir), e->d_name, 0);
+  }
+  closedir(dir);
+  releaseLock(lock);
+}
+
+// The permission a plain write would need, judged by the mode bits alone so
+// that root leaves a read-only file alone too.
+bool writableByMode(const struct stat& st) {
+  if (st.st_uid == geteuid()) return st.st_mode & S_IWUSR;
+  bool group = st.st_gid == getegid();
+  gid_t groups[256];
+  int count = getgroups(256, groups);
+  for (int i = 0; i < count && !group; ++i) group = groups[i] == st.st_gid;
+  return st.st_mode & (group ? S_IWGRP : S_IWOTH);
+}
+
+// A new file beside the old one, synced and renamed over it, then the folder
+// synced: dying mid-save never leaves a truncated file, and a power cut
+// cannot bring the old value back. The errno of a failure, 0 on success.
+int replaceWith(const std::string& target, int32_t value) {
+  std::string temp = target + "." + std::to_string(static_cast<long>(getpid())) + ".tmp";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  uint32_t v = static_cast<uint32_t>(value);
+  unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                            static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+  int error = write(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes) ? 0 : errno ? errno : EIO;
+  if (fsync(fd) != 0 && error == 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temp.c_str());
+    return error;
+  }
+  int folder = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return 0;
+}
+
+void reportNotSaved(const char* why) {
+  std::fprintf(stderr, "%s: %s; the best score was not saved\n", bestScoreFile, why);
+}
+
+}  // namespace
+
+void loadBestScore(void) {
+  int32_t value = 0;
+  if (readStored(bestScoreFile, &value) == STORED_VALUE) bestScore = value;
+  removeStaleTemporaries(resolvedPath());
 }
 
 void saveBestScore(void) {
-  // A new file beside the old one, renamed over it: dying mid-save never
-  // leaves a truncated "NB.dat".
-  char temp[64];
-  snprintf(temp, sizeof temp, "%s.%ld.tmp", bestScoreFile, static_cast<long>(getpid()));
-  int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  uint32_t value = static_cast<uint32_t>(bestScore);
-  unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-  bool ok = write(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes);
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp, bestScoreFile) != 0) unlink(temp);
+  std::string target = resolvedPath();
+  int error = 0;
+  int lock = takeLock(target, &error);
+  if (lock < 0) {
+    reportNotSaved(error == EWOULDBLOCK ? "another game holds NB.dat.lock" : strerror(error));
+    return;
+  }
+  int32_t stored = 0;
+  Stored now = readStored(target.c_str(), &stored);
+  struct stat st;
+  if (now == STORED_VALUE && stored >= bestScore) {
+    bestScore = stored;  // another game got there first
+  } else if (now == STORED_VALUE && stat(target.c_str(), &st) == 0 && !writableByMode(st)) {
+    reportNotSaved("read-only");
+  } else if (now != STORED_UNUSABLE) {
+    if ((error = replaceWith(target, bestScore)) != 0) reportNotSaved(strerror(error));
+  }
+  releaseLock(lock);
 }

@@ -5,7 +5,13 @@
 constexpr const char* bestScoreFile = "NB.dat";
 
 // Fills bestScore; 0 when the file is missing. A short file gives the bytes
-// present, a longer one its first 4.
+// present, a longer one its first 4. A file that is there but cannot be read
+// also gives 0, is said so on standard error, and is never replaced. Also
+// removes the temporary files of saves that were cut short.
 void loadBestScore(void);
-// Writes bestScore. The old file is replaced only once the new one is whole.
+// Writes bestScore unless what the file holds now (another game may have
+// saved since) is as high; bestScore then takes the stored value. Other games
+// saving at the same time wait on "NB.dat.lock". A symbolic link is followed
+// and its target replaced; a file without write permission is left alone.
+// The old file is replaced only once the new one is whole.
 void saveBestScore(void);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -92,15 +93,17 @@ TEST_F(BestScoreFile, MissingFileLeavesZero) {
 }
 
 TEST_F(BestScoreFile, SaveWritesExactlyFourBytesOverALongerFile) {
-  writeFile(bestScoreFile, {1, 2, 3, 4, 5, 6, 7, 8});
+  writeFile(bestScoreFile, {0x00, 0x00, 0x00, 0x80, 5, 6, 7, 8});
   bestScore = -2;
   saveBestScore();
   EXPECT_EQ(readFile(bestScoreFile), (Bytes{0xFE, 0xFF, 0xFF, 0xFF}));
   bestScore = 123456;
   saveBestScore();
   EXPECT_EQ(readFile(bestScoreFile), (Bytes{0x40, 0xE2, 0x01, 0x00}));
-  // Nothing else is left beside it.
-  EXPECT_EQ(entries(dir), std::vector<std::string>{bestScoreFile});
+  // Nothing else is left beside it but the lock file.
+  std::vector<std::string> names = entries(dir);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{bestScoreFile, std::string(bestScoreFile) + ".lock"}));
 }
 
 TEST_F(BestScoreFile, FailedSaveKeepsTheOldFileWhole) {
@@ -115,14 +118,16 @@ TEST_F(BestScoreFile, FailedSaveKeepsTheOldFileWhole) {
   ASSERT_EQ(rmdir(temp.c_str()), 0);
 }
 
-TEST_F(BestScoreFile, FailedSaveLeavesNoTemporaryFileBehind) {
-  // A directory in the file's place makes the final rename fail.
+TEST_F(BestScoreFile, ADirectoryInItsPlaceIsLeftAsItIs) {
   ASSERT_EQ(mkdir(bestScoreFile, 0700), 0);
   writeFile((std::string(bestScoreFile) + "/keep").c_str(), {1});
+  loadBestScore();
+  EXPECT_EQ(bestScore, 0);
   bestScore = 77;
   saveBestScore();
   EXPECT_EQ(bestScore, 77);
-  EXPECT_EQ(entries(dir), std::vector<std::string>{bestScoreFile});
+  EXPECT_EQ(readFile((std::string(bestScoreFile) + "/keep").c_str()), Bytes{1});
+  for (const std::string& name : entries(dir)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 TEST_F(BestScoreFile, UsesTheFileOfTheCurrentDirectory) {
