@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/outside_file.h"
+
 namespace {
 
 constexpr int requestedRate = 44100;
@@ -358,7 +360,11 @@ bool makeSynth(AudioPerformance* p) {
   }
   bool loaded = false;
   for (const std::string& path : soundfontCandidates()) {
-    if (access(path.c_str(), R_OK) != 0) continue;
+    int error = 0;
+    OutsideFileStatus status = checkOutsideFile(path.c_str(), 0, &error);
+    // A FIFO would hang the synthesizer's open for good.
+    if (status == OUTSIDE_FILE_NOT_REGULAR) reportOutsideFile(path.c_str(), status, error, "not used as a soundfont");
+    if (status != OUTSIDE_FILE_OK || access(path.c_str(), R_OK) != 0) continue;
     if (fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) {
       loaded = true;
       break;
@@ -559,6 +565,25 @@ bool audioSegmentPlaying(AudioPerformance* performance, const AudioSegment* segm
 
 // ---- effects --------------------------------------------------------------
 
+namespace {
+
+// A longer effect is no effect: refused like a broken file.
+constexpr size_t maxEffectBytes = 16u << 20;
+
+// Null when missing, broken or refused; a refusal says why on standard error.
+Mix_Chunk* loadEffectFile(const char* fileName) {
+  std::vector<unsigned char> bytes;
+  int error = 0;
+  OutsideFileStatus status = readOutsideFile(fileName, maxEffectBytes, &bytes, &error);
+  if (status == OUTSIDE_FILE_NOT_REGULAR || status == OUTSIDE_FILE_TOO_BIG)
+    reportOutsideFile(fileName, status, error, "the effect stays silent");
+  if (status != OUTSIDE_FILE_OK) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
+
+}  // namespace
+
 void audioPlayEffect(const char* fileName) {
   if (!fileName || !deviceIsOpen.load()) return;
   Effect* found = nullptr;
@@ -568,7 +593,7 @@ void audioPlayEffect(const char* fileName) {
     if (effectCount == maxEffects) return;
     found = &effects[effectCount++];
     found->name = fileName;
-    found->chunk = Mix_LoadWAV(fileName);
+    found->chunk = loadEffectFile(fileName);
     if (found->chunk) Mix_VolumeChunk(found->chunk, effectVolume);
   }
   if (found->chunk) Mix_PlayChannel(-1, found->chunk, 0);
