@@ -1,11 +1,15 @@
 // Sound effects by file name from the current directory, and the game's
 // audio operations with no audio device at all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "audio/effects.h"
 #include "audio/music.h"
@@ -42,11 +46,35 @@ struct EffectCase {
   const char* name;
   const char* file;    // what playEffect asks for
   const char* source;  // default effect copied in under `file`; null for none
-  const char* junk;    // else bytes written to `file`; both null: no file at all
+  const char* junk;    // else bytes written to `file`
+  void (*make)(const char* file);  // else makes `file` some other way; all null: no file at all
   bool audible;
+  bool refused;  // said so on standard error
 };
 
 std::ostream& operator<<(std::ostream& o, const EffectCase& c) { return o << c.name; }
+
+// A loud, valid wave just over 16 MB: without the cap it would play.
+void writeOversizedWave(const char* file) {
+  const uint32_t data = (16u << 20) + 2;
+  FILE* f = std::fopen(file, "wb");
+  if (!f) return;
+  auto le32 = [f](uint32_t v) {
+    for (int i = 0; i < 4; ++i) std::fputc(static_cast<int>(v >> (8 * i) & 0xFF), f);
+  };
+  std::fputs("RIFF", f);
+  le32(36 + data);
+  std::fputs("WAVEfmt ", f);
+  le32(16);
+  const unsigned char format[] = {1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x22, 0x56, 0, 0, 1, 0, 8, 0};  // 8-bit mono 22050 Hz
+  std::fwrite(format, 1, sizeof format, f);
+  std::fputs("data", f);
+  le32(data);
+  std::vector<unsigned char> square(data);
+  for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 50) % 2 ? 255 : 1;
+  std::fwrite(square.data(), 1, square.size(), f);
+  std::fclose(f);
+}
 
 class EffectFile : public InFolder, public testing::WithParamInterface<EffectCase> {};
 
@@ -59,12 +87,15 @@ TEST_P(EffectFile, PlaysOnlyAReadableWave) {
     std::fputs(c.junk, f);
     std::fclose(f);
   }
+  if (c.make) c.make(c.file);
   std::string out = capturePath(".raw");
   useDiskAudio(out, 1);
   ASSERT_TRUE(initMusic());
   uint64_t at = audioMixedFrames();
+  testing::internal::CaptureStderr();
   playEffect(c.file);
   playEffect(c.file);  // a second call finds the file (or its absence) remembered
+  std::string said = testing::internal::GetCapturedStderr();
   // The disk device runs far ahead of the clock, so it may have mixed a good
   // while during the calls: measure from before them to half a second after.
   uint64_t played = audioMixedFrames();
@@ -78,16 +109,32 @@ TEST_P(EffectFile, PlaysOnlyAReadableWave) {
   } else {
     EXPECT_EQ(peakOf(s, 0, frameCount(s)), 0);
   }
+  if (c.refused) {
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind(c.file, 0), 0u) << "names the file: " << said;
+  } else {
+    EXPECT_EQ(said, "");
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EffectFile,
-                         testing::Values(EffectCase{"Jump", "j.wav", "j.wav", nullptr, true},
-                                         EffectCase{"Ball", "b.wav", "b.wav", nullptr, true},
-                                         EffectCase{"Kettle", "y.wav", "y.wav", nullptr, true},
-                                         EffectCase{"Missing", "j.wav", nullptr, nullptr, false},
-                                         EffectCase{"NotAWave", "b.wav", nullptr, "RIFF\x10\0\0\0WAVEjunk", false},
-                                         EffectCase{"Empty", "y.wav", nullptr, "", false}),
-                         [](const testing::TestParamInfo<EffectCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EffectFile,
+    testing::Values(
+        EffectCase{"Jump", "j.wav", "j.wav", nullptr, nullptr, true, false},
+        EffectCase{"Ball", "b.wav", "b.wav", nullptr, nullptr, true, false},
+        EffectCase{"Kettle", "y.wav", "y.wav", nullptr, nullptr, true, false},
+        EffectCase{"Missing", "j.wav", nullptr, nullptr, nullptr, false, false},
+        EffectCase{"NotAWave", "b.wav", nullptr, "RIFF\x10\0\0\0WAVEjunk", nullptr, false, false},
+        EffectCase{"Empty", "y.wav", nullptr, "", nullptr, false, false},
+        EffectCase{"LinkToAWave", "j.wav", nullptr, nullptr,
+                   [](const char* f) { fs::create_symlink(fs::path(NUBILO_SOUNDS_DIR) / "j.wav", f); }, true, false},
+        EffectCase{"Fifo", "j.wav", nullptr, nullptr, [](const char* f) { mkfifo(f, 0666); }, false, true},
+        EffectCase{"Device", "b.wav", nullptr, nullptr, [](const char* f) { fs::create_symlink("/dev/zero", f); },
+                   false, true},
+        EffectCase{"Directory", "y.wav", nullptr, nullptr, [](const char* f) { fs::create_directory(f); }, false,
+                   true},
+        EffectCase{"Oversized", "j.wav", nullptr, nullptr, writeOversizedWave, false, true}),
+    [](const testing::TestParamInfo<EffectCase>& i) { return std::string(i.param.name); });
 
 TEST_F(InFolder, EffectsAreSilentBeforeTheDeviceIsOpenAndAfterShutdown) {
   fs::copy_file(fs::path(NUBILO_SOUNDS_DIR) / "j.wav", "j.wav");

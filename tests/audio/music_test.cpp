@@ -1,11 +1,14 @@
 // The start sound and the game music as they come out of the mixer, captured
 // with SDL's disk driver and measured in sample frames.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "audio/music.h"
 #include "capture.h"
@@ -274,15 +277,25 @@ TEST_F(MusicOutput, AFiniteRepeatCountPlaysTheSegmentThatManyTimesMoreThanOnce) 
 
 struct SoundfontCase {
   const char* name;
-  const char* contents;  // null: the file does not exist
+  const char* contents;  // null: made by `make`, or no file at all
+  void (*make)(const char* path);
+  bool refused;  // said so on standard error
 };
 
 std::ostream& operator<<(std::ostream& o, const SoundfontCase& c) { return o << c.name; }
 
-class BadSoundfont : public MusicOutput, public testing::WithParamInterface<SoundfontCase> {};
+class BadSoundfont : public MusicOutput, public testing::WithParamInterface<SoundfontCase> {
+ protected:
+  void TearDown() override {
+    std::error_code e;
+    std::filesystem::remove(font, e);
+    MusicOutput::TearDown();
+  }
+  std::string font;
+};
 
 TEST_P(BadSoundfont, LeavesTheStartSoundAndSilencesTheMusic) {
-  std::string font = capturePath(".sf2");
+  font = capturePath(".sf2");
   std::remove(font.c_str());
   if (GetParam().contents) {
     FILE* f = std::fopen(font.c_str(), "wb");
@@ -290,13 +303,20 @@ TEST_P(BadSoundfont, LeavesTheStartSoundAndSilencesTheMusic) {
     std::fputs(GetParam().contents, f);
     std::fclose(f);
   }
+  if (GetParam().make) GetParam().make(font.c_str());
   setenv("SDL_SOUNDFONTS", font.c_str(), 1);
   path = capturePath(".raw");
   useDiskAudio(path, 1);
   ASSERT_TRUE(initMusic());
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(loadMusic());
+  std::string said = testing::internal::GetCapturedStderr();
   ASSERT_NE(startSegment, nullptr);
   ASSERT_NE(musicSegment, nullptr);
+  if (GetParam().refused) {
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind(font, 0), 0u) << "names the file: " << said;
+  }
 
   uint64_t jingle = audioMixedFrames();
   playSegment(startSegment, &startSegmentState, audioPlayOnBeat);
@@ -311,9 +331,13 @@ TEST_P(BadSoundfont, LeavesTheStartSoundAndSilencesTheMusic) {
   EXPECT_EQ(peakOf(out, game + 2 * mixBuffer, frameCount(out)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadSoundfont,
-                         testing::Values(SoundfontCase{"Missing", nullptr},
-                                         SoundfontCase{"NotASoundfont", "RIFF....sfbk but nothing else"}),
-                         [](const testing::TestParamInfo<SoundfontCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSoundfont,
+    testing::Values(SoundfontCase{"Missing", nullptr, nullptr, false},
+                    SoundfontCase{"NotASoundfont", "RIFF....sfbk but nothing else", nullptr, false},
+                    SoundfontCase{"Fifo", nullptr, [](const char* p) { mkfifo(p, 0666); }, true},
+                    SoundfontCase{"Device", nullptr, [](const char* p) { symlink("/dev/zero", p); }, true},
+                    SoundfontCase{"Directory", nullptr, [](const char* p) { mkdir(p, 0700); }, true}),
+    [](const testing::TestParamInfo<SoundfontCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
