@@ -5,6 +5,7 @@
 
 #include <deque>
 
+#include "platform/end_signals.h"
 #include "platform/input.h"
 #include "platform/video.h"
 
@@ -86,6 +87,8 @@ void translate(const SDL_Event& e) {
 }
 
 void drainSdl(void) {
+  // A termination signal closes the window like the close box does.
+  if (takeEndRequest()) queue.push_back(Message{MSG_CLOSE, 0});
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e);

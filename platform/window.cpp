@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_probe.h"
 #include "platform/events.h"
 #include "platform/frame_hints.h"
 
@@ -27,6 +28,7 @@ struct PlatformWindow {
 namespace {
 
 bool systemFailed = false;
+constexpr int displayAnswerMs = 5000;
 
 // A renderer that keeps full-intensity channels exact: some OpenGL drivers
 // give 254 for 255, so the software renderer is asked for first. It draws
@@ -143,6 +145,11 @@ void waitForFrame(SDL_Window* window) {
 
 PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
                              const unsigned char* iconData, uint32_t iconSize) {
+  if (!displayAnswersWithin(displayAnswerMs)) {
+    SDL_SetError("the display did not answer within %d ms", displayAnswerMs);
+    systemFailed = true;
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     systemFailed = true;
     return nullptr;

@@ -5,6 +5,7 @@
 #include "audio/music.h"
 #include "display/surfaces.h"
 #include "frontend/title_screen.h"
+#include "platform/end_signals.h"
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/msgbox.h"
@@ -59,11 +60,14 @@ bool startUp(void) {
   SDL_ShowCursor(SDL_ENABLE);
   initMusic();
   loadMusic();
+  // The title screen pumps messages: a signal can close the window from here on.
+  endSignalsAsRequests();
   titleScreen();
   return true;
 }
 
 int runGame(void) {
+  installEndSignals();
   if (!startUp()) return 1;
   return runMainLoop();
 }

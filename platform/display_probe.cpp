@@ -1,0 +1,52 @@
+// libX11 is the one SDL loads, looked up at run time so the program does not
+// link it itself.
+#include "platform/display_probe.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+
+namespace {
+
+bool x11WouldBeUsed(void) {
+  const char* display = SDL_getenv("DISPLAY");
+  const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return display && *display && (!driver || !*driver || SDL_strcasecmp(driver, "x11") == 0);
+}
+
+}  // namespace
+
+bool displayAnswersWithin(int milliseconds) {
+  if (!x11WouldBeUsed()) return true;
+  static void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) return true;
+  auto openDisplay = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
+  auto closeDisplay = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
+  if (!openDisplay || !closeDisplay) return true;
+  std::promise<void> answered;
+  std::future<void> answer = answered.get_future();
+  // A connect that never returns is left behind on its thread; the program
+  // ends soon after without a display.
+  std::thread probe([openDisplay, closeDisplay](std::promise<void> done) {
+    if (Display* d = openDisplay(nullptr)) closeDisplay(d);
+    done.set_value();
+  }, std::move(answered));
+  if (answer.wait_for(std::chrono::milliseconds(milliseconds)) != std::future_status::ready) {
+    probe.detach();
+    return false;
+  }
+  probe.join();
+  return true;
+}
+
+#else
+
+bool displayAnswersWithin(int) { return true; }
+
+#endif

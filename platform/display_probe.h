@@ -1,0 +1,9 @@
+// A first connection to the X display, bounded in time: a server that
+// accepts the connection and never answers would otherwise hold start-up for
+// good inside the window system's own connect.
+#pragma once
+
+// False only when the display SDL would use (X11, named by DISPLAY) did not
+// answer within the bound. A refused or failed connection counts as an answer:
+// the window system reports those itself.
+bool displayAnswersWithin(int milliseconds);
