@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -112,9 +113,11 @@ int videoDisplayDepth(void) {
   const char* value = std::getenv("NUBILO_DISPLAY_DEPTH");
   if (!value || !*value) return 16;
   char* end = nullptr;
+  errno = 0;
   long depth = std::strtol(value, &end, 10);
-  // Something that is no number at all counts as not set.
-  if (end == value || *end != '\0' || depth < 0 || depth > 64) return 16;
+  // Only a whole number a display could have is reported; anything else
+  // (no number, too large, 0, negative, over 32) counts as not set.
+  if (end == value || *end != '\0' || errno == ERANGE || depth < 1 || depth > 32) return 16;
   return static_cast<int>(depth);
 }
 

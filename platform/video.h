@@ -1,8 +1,9 @@
 // Off-screen pixel surfaces in the display's own format and the blits between
 // them, standing in for the DirectDraw objects the game draws with. The depth
 // the display reports comes from NUBILO_DISPLAY_DEPTH: 16 (RGB565) unless set,
-// 8 for palette indices into the 20 static system colours, any other number
-// reported as it is (the game refuses those).
+// 8 for palette indices into the 20 static system colours, any other whole
+// number from 1 to 32 reported as it is (the game refuses those); anything
+// else counts as not set.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -28,7 +28,10 @@ TEST_P(DisplayDepth, ComesFromTheSetting) {
 INSTANTIATE_TEST_SUITE_P(Settings, DisplayDepth,
                          ::testing::Values(DepthCase{nullptr, 16}, DepthCase{"", 16}, DepthCase{"16", 16},
                                            DepthCase{"8", 8}, DepthCase{"24", 24}, DepthCase{"32", 32},
-                                           DepthCase{"15", 15}, DepthCase{"lots", 16}));
+                                           DepthCase{"15", 15}, DepthCase{"1", 1}, DepthCase{"lots", 16},
+                                           DepthCase{"0", 16}, DepthCase{"-1", 16}, DepthCase{"33", 16},
+                                           DepthCase{"65", 16}, DepthCase{"9999999999", 16},
+                                           DepthCase{"99999999999999999999999", 16}, DepthCase{"24bits", 16}));
 
 TEST(HeadlessInit, MakesSurfacesWithoutAWindow) {
   ASSERT_TRUE(initDisplay(nullptr, 640, 480));

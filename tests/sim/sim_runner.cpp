@@ -40,10 +40,15 @@ static std::string readAll(const std::string& path) {
 }
 
 SimRun runSim(const std::vector<std::string>& args, const std::string& input) {
+  const std::string inPath = scratchDir() + "/in.txt";
+  std::ofstream(inPath, std::ios::binary) << input;
+  return runSimReading(args, inPath.c_str());
+}
+
+SimRun runSimReading(const std::vector<std::string>& args, const char* inPath) {
   SimRun run;
   const std::string dir = scratchDir();
-  const std::string inPath = dir + "/in.txt", outPath = dir + "/out.txt", errPath = dir + "/err.txt";
-  std::ofstream(inPath, std::ios::binary) << input;
+  const std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";
 
   std::vector<std::string> argv = {simPath()};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -53,7 +58,8 @@ SimRun runSim(const std::vector<std::string>& args, const std::string& input) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  if (inPath) posix_spawn_file_actions_addopen(&actions, 0, inPath, O_RDONLY, 0);
+  else posix_spawn_file_actions_addclose(&actions, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;

@@ -9,6 +9,8 @@ struct SimRun {
 };
 
 SimRun runSim(const std::vector<std::string>& args, const std::string& input);
+// The same with standard input opened from a path (null: closed).
+SimRun runSimReading(const std::vector<std::string>& args, const char* inPath);
 std::vector<std::string> splitLines(const std::string& text);
 std::vector<std::string> splitFields(const std::string& line);
 // A scratch directory for this test program, made on first use.

@@ -156,6 +156,18 @@ TEST(Sim, BadArgumentsExitWithTwoAndOneLine) {
   }
 }
 
+TEST(Sim, UnreadableInputExitsWithTwoAndOneLine) {
+  const std::string folder = scratchDir();
+  for (const char* in : {folder.c_str(), static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(in ? "a folder" : "closed");
+    const SimRun run = runSimReading({"--seed", "1"}, in);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(splitLines(run.out).size(), 1u) << "the header only";
+    EXPECT_EQ(splitLines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("standard input"), std::string::npos) << run.err;
+  }
+}
+
 TEST(Sim, SnapshotWritesTheFrameAfterTheGivenTick) {
   const std::string png = scratchDir() + "/frame.png";
   std::remove(png.c_str());

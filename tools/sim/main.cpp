@@ -1,5 +1,6 @@
 // nubilo-sim: replays a game from its inputs without a window, sound or
 // pauses, and prints the world state after every tick.
+#include <errno.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -81,7 +82,10 @@ int main(int argc, char** argv) {
     }
     if (gameOver) break;
   }
+  int readError = errno;
   std::free(line);
+  // A folder or a closed stream is no input, not an empty one.
+  if (length < 0 && std::ferror(stdin)) return fail(std::string("cannot read standard input: ") + std::strerror(readError));
   releaseSnapshotDisplay();
   if (options.snapshot && !snapped) {
     return fail("the game ended before tick " + std::to_string(options.snapshotTick) +
