@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick openbox
+  dpkg-dev lintian desktop-file-utils appstream man-db debootstrap
 )
 missing=()
 for p in "${packages[@]}"; do
