@@ -47,6 +47,8 @@ bool loadMusic(void) {
   return audioSegmentDownload(musicSegment, musicPerformance);
 }
 
+void finishLoadingMusic(void) { audioFinishDownloads(musicPerformance); }
+
 void playSegment(AudioSegment* segment, AudioSegmentState** state, uint32_t flags) {
   if (*state) {
     audioReleaseSegmentState(*state);

@@ -17,6 +17,10 @@ extern uint8_t firstStart;
 
 bool initMusic(void);
 bool loadMusic(void);
+// Reads the soundfont for the game music, which loadMusic leaves for later so
+// that start-up does not wait for it; the title screen calls it once its
+// first frame is shown. Does nothing once done.
+void finishLoadingMusic(void);
 void stopGameMusic(void);
 void startGameMusic(void);
 // Plays a segment, keeping the state of this play in *state (the previous one is released).

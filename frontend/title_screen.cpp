@@ -56,6 +56,8 @@ void enterTitle(void) {
 
 bool runTitlePass(bool* start) {
   presentFrame();
+  // Music is first needed at START, so its soundfont waits for a frame on screen.
+  finishLoadingMusic();
   drawNumber(560, 250, score, numberText, numberBackground);
   drawNumber(560, 330, bestScore, numberText, numberBackground);
   restoreSurfaces();

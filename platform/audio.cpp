@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/music_synth.h"
 #include "platform/outside_file.h"
 
 namespace {
@@ -30,8 +31,6 @@ constexpr int mixChannels = 8;
 constexpr int startSoundChannel = 0;  // the one reserved channel
 // Effects sit a little under full scale so two of them over the music stay clear of clipping.
 constexpr int effectVolume = 96;
-// The synthesizer's master gain; our tune peaks well under half scale with it.
-constexpr double musicGain = 0.35;
 constexpr int renderBlock = 256;
 constexpr int maxEffects = 16;
 constexpr int maxDownloads = 8;
@@ -163,6 +162,7 @@ struct AudioSegment {
   AudioPerformance* downloadedTo = nullptr;
   Mix_Chunk* chunk = nullptr;
   fluid_player_t* player = nullptr;
+  bool playerPending = false;  // downloaded MIDI whose synthesizer is not made yet
 };
 
 struct AudioSegmentState {
@@ -193,6 +193,7 @@ struct AudioPerformance {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   bool soundfontTried = false;
+  bool pending = false;  // some downloaded MIDI segment waits for its player
   AudioSegment* downloaded[maxDownloads] = {};
   float left[renderBlock];
   float right[renderBlock];
@@ -339,20 +340,31 @@ std::vector<std::string> soundfontCandidates(void) {
   return out;
 }
 
-bool makeSynth(AudioPerformance* p) {
-  if (p->synth) return true;
+// A readable regular file; a FIFO would hang the synthesizer's open for good.
+bool usableSoundfont(const std::string& path, bool report) {
+  int error = 0;
+  OutsideFileStatus status = checkOutsideFile(path.c_str(), 0, &error);
+  if (report && status == OUTSIDE_FILE_NOT_REGULAR)
+    reportOutsideFile(path.c_str(), status, error, "not used as a soundfont");
+  return status == OUTSIDE_FILE_OK && access(path.c_str(), R_OK) == 0;
+}
+
+// Whether a soundfont is there to be loaded, without reading it; a refused
+// one is said once, here.
+bool soundfontAvailable(void) {
+  for (const std::string& path : soundfontCandidates())
+    if (usableSoundfont(path, true)) return true;
+  return false;
+}
+
+// Made off to the side: the audio thread sees the synthesizer only once the
+// caller hands it over.
+bool makeSynth(AudioPerformance* p, const AudioSegment* s, fluid_settings_t** settingsOut, fluid_synth_t** synthOut) {
   if (p->soundfontTried) return false;
   p->soundfontTried = true;
   quietFluidLog();
-  fluid_settings_t* settings = new_fluid_settings();
+  fluid_settings_t* settings = musicSynthSettings(deviceRate);
   if (!settings) return false;
-  fluid_settings_setnum(settings, "synth.sample-rate", deviceRate);
-  fluid_settings_setnum(settings, "synth.gain", musicGain);
-  fluid_settings_setint(settings, "synth.chorus.active", 0);
-  fluid_settings_setint(settings, "synth.cpu-cores", 1);
-  fluid_settings_setstr(settings, "player.timing-source", "sample");
-  // Between loops the last notes may ring on into the first bar.
-  fluid_settings_setint(settings, "player.reset-synth", 0);
   fluid_synth_t* synth = new_fluid_synth(settings);
   if (!synth) {
     delete_fluid_settings(settings);
@@ -360,12 +372,8 @@ bool makeSynth(AudioPerformance* p) {
   }
   bool loaded = false;
   for (const std::string& path : soundfontCandidates()) {
-    int error = 0;
-    OutsideFileStatus status = checkOutsideFile(path.c_str(), 0, &error);
-    // A FIFO would hang the synthesizer's open for good.
-    if (status == OUTSIDE_FILE_NOT_REGULAR) reportOutsideFile(path.c_str(), status, error, "not used as a soundfont");
-    if (status != OUTSIDE_FILE_OK || access(path.c_str(), R_OK) != 0) continue;
-    if (fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) {
+    if (!usableSoundfont(path, false)) continue;
+    if (musicSynthLoadFor(synth, path.c_str(), s->bytes.data(), s->bytes.size())) {
       loaded = true;
       break;
     }
@@ -375,8 +383,8 @@ bool makeSynth(AudioPerformance* p) {
     delete_fluid_settings(settings);
     return false;
   }
-  p->settings = settings;
-  p->synth = synth;
+  *settingsOut = settings;
+  *synthOut = synth;
   return true;
 }
 
@@ -396,6 +404,7 @@ void dropDownload(AudioPerformance* p, AudioSegment* s) {
     if (v.current == s) stopMusicVoice(p);
     if (s->player) delete_fluid_player(s->player);
     s->player = nullptr;
+    s->playerPending = false;
   } else if (s->chunk) {
     Mix_FreeChunk(s->chunk);  // halts the channel first if it still plays it
     s->chunk = nullptr;
@@ -495,17 +504,10 @@ bool audioSegmentDownload(AudioSegment* segment, AudioPerformance* performance) 
     if (!chunk) return false;
     segment->chunk = chunk;
   } else {
-    // The synthesizer and its timers are the audio thread's while hooked.
-    unhook(performance);
-    bool ok = makeSynth(performance);
-    fluid_player_t* player = ok ? new_fluid_player(performance->synth) : nullptr;
-    if (player && fluid_player_add_mem(player, segment->bytes.data(), segment->bytes.size()) != FLUID_OK) {
-      delete_fluid_player(player);
-      player = nullptr;
-    }
-    hook(performance);
-    if (!player) return false;
-    segment->player = player;
+    // Reading the soundfont waits for audioFinishDownloads; here it only has to be there.
+    if (!performance->synth && (performance->soundfontTried || !soundfontAvailable())) return false;
+    segment->playerPending = true;
+    performance->pending = true;
   }
   segment->downloadedTo = performance;
   performance->downloaded[slot] = segment;
@@ -527,8 +529,51 @@ void audioReleaseSegment(AudioSegment* segment) {
   delete segment;
 }
 
+namespace {
+
+// The segment's player on the performance's synthesizer, which is made with
+// the first; a segment that cannot have one is no longer downloaded.
+void finishDownload(AudioPerformance* p, AudioSegment* s) {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  bool made = !p->synth && makeSynth(p, s, &settings, &synth);
+  // The synthesizer and its timers are the audio thread's while hooked.
+  bool wasHooked = p->hooked;
+  unhook(p);
+  if (made) {
+    p->settings = settings;
+    p->synth = synth;
+  } else if (p->synth) {
+    musicSynthSelectPrograms(p->synth, s->bytes.data(), s->bytes.size());
+  }
+  fluid_player_t* player = p->synth ? new_fluid_player(p->synth) : nullptr;
+  if (player && fluid_player_add_mem(player, s->bytes.data(), s->bytes.size()) != FLUID_OK) {
+    delete_fluid_player(player);
+    player = nullptr;
+  }
+  s->playerPending = false;
+  if (player) {
+    s->player = player;
+  } else {
+    dropDownload(p, s);
+  }
+  if (wasHooked) hook(p);
+}
+
+}  // namespace
+
+void audioFinishDownloads(AudioPerformance* performance) {
+  if (!performance || !performance->pending) return;
+  performance->pending = false;
+  for (AudioSegment* s : performance->downloaded)
+    if (s && s->playerPending) finishDownload(performance, s);
+}
+
+bool audioSoundfontLoaded(const AudioPerformance* performance) { return performance && performance->synth; }
+
 AudioSegmentState* audioPlaySegment(AudioPerformance* performance, AudioSegment* segment, uint32_t flags) {
   if (!performance || !performance->hooked || !segment) return nullptr;
+  if (segment->playerPending) audioFinishDownloads(performance);
   // A wave needs nothing but converting, so one that start-up did not get to still plays.
   if (!segment->midi && !segment->downloadedTo) audioSegmentDownload(segment, performance);
   if (segment->downloadedTo != performance) return nullptr;

@@ -55,8 +55,15 @@ bool audioSegmentSetLoopPoints(AudioSegment* segment, uint32_t start, uint32_t e
 // How often the segment repeats after its first play (audioRepeatForever: without end).
 bool audioSegmentSetRepeats(AudioSegment* segment, uint32_t repeats);
 // Prepares a segment for playing on the performance: a wave is converted to the
-// device format, a MIDI file gets the synthesizer with a General MIDI soundfont.
+// device format; for a MIDI file a General MIDI soundfont must be there, but
+// it is read later, by audioFinishDownloads or at the segment's first play.
 bool audioSegmentDownload(AudioSegment* segment, AudioPerformance* performance);
+// Loads the soundfont and makes the players of the MIDI segments downloaded
+// since; a segment that cannot play (the soundfont does not load) is no longer
+// downloaded. Does nothing when nothing waits.
+void audioFinishDownloads(AudioPerformance* performance);
+// True once the performance's synthesizer has read its soundfont.
+bool audioSoundfontLoaded(const AudioPerformance* performance);
 bool audioSegmentUnload(AudioSegment* segment, AudioPerformance* performance);
 void audioReleaseSegment(AudioSegment* segment);
 

@@ -32,12 +32,13 @@ class MusicOutput : public testing::Test {
     unsetenv("SDL_SOUNDFONTS");
     if (!path.empty()) std::remove(path.c_str());
   }
-  // A disk device and both pieces prepared, as at start-up.
+  // A disk device and both pieces prepared, as at start-up and the title's first frame.
   void startUp(int delayMs) {
     path = capturePath(".raw");
     useDiskAudio(path, delayMs);
     ASSERT_TRUE(initMusic());
     ASSERT_TRUE(loadMusic());
+    finishLoadingMusic();
     ASSERT_EQ(audioDeviceRate(), static_cast<int>(rate));
   }
   std::vector<int16_t> shutDown() {
@@ -137,7 +138,7 @@ TEST_F(MusicOutput, StopGameMusicSilencesTheOutputAtOnce) {
   std::vector<int16_t> out = shutDown();
 
   EXPECT_GT(rmsOf(out, stop - seconds(1), stop), 0.02);
-  // Every voice is cut at the next buffer; only the reverb's short tail is left.
+  // Every voice is cut at the next buffer; only a short release is left.
   EXPECT_LT(rmsOf(out, stopMade + mixBuffer + seconds(0.1), stopMade + mixBuffer + seconds(0.2)), 0.005);
   EXPECT_LE(peakOf(out, stopMade + seconds(1), frameCount(out)), 2);
 }
@@ -280,6 +281,7 @@ struct SoundfontCase {
   const char* contents;  // null: made by `make`, or no file at all
   void (*make)(const char* path);
   bool refused;  // said so on standard error
+  bool loads;    // what loadMusic answers: a regular file is there, read only later
 };
 
 std::ostream& operator<<(std::ostream& o, const SoundfontCase& c) { return o << c.name; }
@@ -309,8 +311,9 @@ TEST_P(BadSoundfont, LeavesTheStartSoundAndSilencesTheMusic) {
   useDiskAudio(path, 1);
   ASSERT_TRUE(initMusic());
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(loadMusic());
+  EXPECT_EQ(loadMusic(), GetParam().loads);
   std::string said = testing::internal::GetCapturedStderr();
+  finishLoadingMusic();
   ASSERT_NE(startSegment, nullptr);
   ASSERT_NE(musicSegment, nullptr);
   if (GetParam().refused) {
@@ -333,11 +336,11 @@ TEST_P(BadSoundfont, LeavesTheStartSoundAndSilencesTheMusic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSoundfont,
-    testing::Values(SoundfontCase{"Missing", nullptr, nullptr, false},
-                    SoundfontCase{"NotASoundfont", "RIFF....sfbk but nothing else", nullptr, false},
-                    SoundfontCase{"Fifo", nullptr, [](const char* p) { mkfifo(p, 0666); }, true},
-                    SoundfontCase{"Device", nullptr, [](const char* p) { symlink("/dev/zero", p); }, true},
-                    SoundfontCase{"Directory", nullptr, [](const char* p) { mkdir(p, 0700); }, true}),
+    testing::Values(SoundfontCase{"Missing", nullptr, nullptr, false, false},
+                    SoundfontCase{"NotASoundfont", "RIFF....sfbk but nothing else", nullptr, false, true},
+                    SoundfontCase{"Fifo", nullptr, [](const char* p) { mkfifo(p, 0666); }, true, false},
+                    SoundfontCase{"Device", nullptr, [](const char* p) { symlink("/dev/zero", p); }, true, false},
+                    SoundfontCase{"Directory", nullptr, [](const char* p) { mkdir(p, 0700); }, true, false}),
     [](const testing::TestParamInfo<SoundfontCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
