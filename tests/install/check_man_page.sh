@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The man page renders without warnings and documents every option that
-# --help lists, so an option added later cannot be left out of it.
+# The man page renders without warnings and documents every option and
+# setting that --help lists, so one added later cannot be left out of it.
 set -euo pipefail
 build=$1
 page="$build/packaging/nubilo-mini.6"
@@ -17,6 +17,15 @@ for option in $options; do
   # Each option heads an entry of OPTIONS (rendered at the start of a line).
   if ! sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$text" | grep -qE "^ +$option( |$)"; then
     echo "the man page's OPTIONS lack $option"
+    missing=1
+  fi
+done
+# And every setting of the environment that --help names, under ENVIRONMENT.
+settings=$("$build/nubilo-mini" --help | sed -n '/^Settings in the environment:/,/^$/p' | grep -oE '^  [A-Z_]+' |
+  sed 's/^ *//')
+for setting in $settings; do
+  if ! sed -n '/^ENVIRONMENT/,/^[A-Z]/p' <<<"$text" | grep -qE "^ +$setting( |$)"; then
+    echo "the man page's ENVIRONMENT lacks $setting"
     missing=1
   fi
 done
