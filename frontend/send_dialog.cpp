@@ -29,9 +29,11 @@ void sendScore(DialogWindow* dialog) {
   char text[256];
   if (result.sent) {
     std::snprintf(text, sizeof text, "Send to\n\n%s", rankingPageUrl);
-  } else {
+  } else if (result.failedCall) {
     // Saying "Send to" here would tell the player a failed post went through.
     std::snprintf(text, sizeof text, "The score could not be sent.\n\n%s: %d", result.failedCall, result.error);
+  } else {
+    std::snprintf(text, sizeof text, "The score could not be sent.\n\n%s", result.reason);
   }
   messageBox(dialogSdlWindow(dialog), text, "");
   endDialog(dialog, 0);

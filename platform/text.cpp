@@ -87,3 +87,26 @@ size_t cp932ToUtf8(const char* src, char* dst, size_t dstSize) {
   }
   return convert(fromCp932, cp932Length, src, dst, dstSize);
 }
+
+bool cp932ToUtf8Strict(const char* src, size_t length, char* dst, size_t dstSize, size_t* written) {
+  if (!dst || dstSize == 0 || !written || !ready(&fromCp932, "UTF-8", "CP932")) return false;
+  size_t at = 0;
+  dst[0] = '\0';
+  *written = 0;
+  while (length > 0) {
+    size_t n = src[0] == '\0' ? 0 : cp932Length(reinterpret_cast<const unsigned char*>(src), length);
+    if (n == 0) return false;
+    char* in = const_cast<char*>(src);
+    size_t inLeft = n;
+    char* out = dst + at;
+    size_t outLeft = dstSize - 1 - at;
+    iconv(fromCp932, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(fromCp932, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return false;
+    at = static_cast<size_t>(out - dst);
+    src += n;
+    length -= n;
+  }
+  dst[at] = '\0';
+  *written = at;
+  return true;
+}

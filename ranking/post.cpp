@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/net.h"
+#include "ranking/answer.h"
+#include "ranking/form.h"
 #include "ranking/ranking.h"
 
 namespace {
@@ -14,7 +16,26 @@ constexpr size_t bufferSize = 1024;
 
 PostResult failed(const char* call, int error) {
   std::fprintf(stderr, "\n%s: %d\n", call, error);
-  return PostResult{false, call, error};
+  return PostResult{false, call, error, ""};
+}
+
+// Reads the server's answer until it closes the connection, the buffer is
+// full or the deadline passes, and judges what came by then.
+void readAnswer(NetSocket s, NetDeadline deadline, PostResult* result) {
+  char answer[2048];
+  size_t got = 0;
+  for (;;) {
+    long n = netReceive(s, answer + got, sizeof answer - got, deadline);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+    if (got == sizeof answer) break;
+  }
+  int status = 0;
+  if (answerRefused(answer, got, &status, result->reason, sizeof result->reason)) {
+    std::fprintf(stderr, "\nrefused: %d %s\n", status, result->reason);
+    result->sent = false;
+    result->error = status;
+  }
 }
 
 // Text built into a fixed buffer: an append that does not fit whole marks the
@@ -46,17 +67,12 @@ void putNumber(Text* t, long long value) {
 }
 
 // Form values go out percent-encoded: a raw '&' or '=' in a name would add or
-// replace fields of the post. Only unreserved ASCII stays as it is.
+// replace fields of the post.
 void putEncoded(Text* t, const char* value) {
-  static const char hex[] = "0123456789ABCDEF";
   size_t length = value ? std::strlen(value) : 0;
   for (size_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(value[i]);
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '.' || c == '_' || c == '~';
-    char escaped[3] = {'%', hex[c >> 4], hex[c & 15]};
-    if (plain) put(t, value + i, 1);
-    else put(t, escaped, 3);
+    char encoded[3];
+    put(t, encoded, formEncodeByte(static_cast<unsigned char>(value[i]), encoded));
   }
 }
 
@@ -106,10 +122,10 @@ PostResult postScore(const char* host, const char* path, int32_t score, const ch
   uint16_t port = 0;
   if (!netServicePort("http", "tcp", &port)) port = htons(80);
 
-  // Connecting and sending share one bound, so a host that never answers
-  // holds the game for seconds, not minutes.
+  // Connecting, sending and reading the answer share one bound, so a host
+  // that never answers holds the game for seconds, not minutes.
   NetDeadline deadline = netDeadlineAfter(postExchangeBoundMs);
-  PostResult result{true, nullptr, 0};
+  PostResult result{true, nullptr, 0, ""};
   if (!netConnect(s, address, port, deadline)) {
     result = failed("connect()", netLastError());
   } else {
@@ -121,6 +137,8 @@ PostResult postScore(const char* host, const char* path, int32_t score, const ch
     } else if (netSend(s, request.data, request.length, deadline) < 0) {
       // One send; a short count is not followed by another.
       result = failed("send()", netLastError());
+    } else {
+      readAnswer(s, deadline, &result);
     }
   }
   netClose(s);

@@ -11,22 +11,27 @@ extern const char* rankingPageUrl;  // the ranking's web page, shown after sendi
 
 constexpr const char* rankingScriptPath = "/home/vendolin/cgi-bin/cgi3/nbranking.cgi";
 
-// Bounds of one attempt: the host lookup, then connecting and sending
-// together. Past either the attempt fails (TRY_AGAIN, ETIMEDOUT).
+// Bounds of one attempt: the host lookup, then connecting, sending and
+// reading the answer's status line together. Past the lookup's or the
+// connection's bound the attempt fails (TRY_AGAIN, ETIMEDOUT); a server that
+// has not answered by then counts as having taken the post.
 constexpr int postLookupBoundMs = 5000;
 constexpr int postExchangeBoundMs = 5000;
 
 // How an attempt ended. On failure, the call that failed ("gethostbyname()",
-// "socket()", "connect()", "send()") and its error code.
+// "socket()", "connect()", "send()") and its error code; or, when the server
+// refused the post, no call, its HTTP status as the code and its reason.
 struct PostResult {
   bool sent;
   const char* failedCall;
   int error;
+  char reason[128];
 };
 
 // Posts the score with the player's name, home-page address and comment
-// (zero-terminated, code page 932) to path on host. Every failure also writes
-// one line to standard error.
+// (zero-terminated, code page 932) to path on host and reads the server's
+// answer. Every failure, a refusal included, also writes one line to
+// standard error.
 PostResult postScore(const char* host, const char* path, int32_t score, const char* name, const char* url,
                      const char* comment);
 // postScore to rankingHost and rankingScriptPath.

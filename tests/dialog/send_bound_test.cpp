@@ -56,7 +56,7 @@ class SendBound : public ::testing::Test {
     if (savedHost) rankingHost = savedHost;
     useSystemNet();
     closeFullQueue(&queue);
-    closeSocket(listener);
+    closeTestRankingServer(listener);
     releaseDisplay();
     if (mainWindow) destroyWindow(mainWindow);
     mainWindow = nullptr;

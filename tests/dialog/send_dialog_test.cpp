@@ -49,7 +49,7 @@ class SendDialog : public ::testing::Test {
     messageBoxScriptEnd();
     rankingHost = savedHost;
     useSystemNet();
-    closeSocket(listener);
+    closeTestRankingServer(listener);
     clearMessages();
   }
 
@@ -249,6 +249,15 @@ TEST_F(SendDialog, ReportsAFailedPostInsteadOfSendTo) {
   EXPECT_EQ(messageBoxScriptShown(), 1);
   EXPECT_EQ(std::string(messageBoxScriptText()), "The score could not be sent.\n\nconnect(): " + code);
   EXPECT_STREQ(messageBoxScriptCaption(), "");
+}
+
+TEST_F(SendDialog, ShowsTheServersReasonWhenItRefusesThePost) {
+  setTestServerReply("HTTP/1.0 400 Bad Request\r\nContent-Type: text/plain\r\n\r\na name is required\n");
+  run({[](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); }});
+  EXPECT_EQ(sentForm(), "score=0&name=&url=http%3A%2F%2F&comm=");
+  EXPECT_EQ(errors, "\nrefused: 400 a name is required\n");
+  EXPECT_EQ(messageBoxScriptShown(), 1);
+  EXPECT_EQ(std::string(messageBoxScriptText()), "The score could not be sent.\n\na name is required");
 }
 
 TEST_F(SendDialog, IgnoresACloseRequest) {

@@ -8,8 +8,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 #include "platform/net.h"
 
@@ -36,10 +40,6 @@ int boundSocket(uint16_t* port) {
   return fd;
 }
 
-bool readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  return poll(&p, 1, waitMs) == 1;
-}
 
 bool byName(const char* name, uint32_t* address, int* error) {
   ++nameLookups;
@@ -128,26 +128,6 @@ void closeFullQueue(FullQueue* queue) {
   closeSocket(queue->listener);
 }
 
-bool receiveOne(int listener, std::string* bytes) {
-  bytes->clear();
-  if (!readable(listener)) return false;
-  int fd = accept(listener, nullptr, nullptr);
-  if (fd < 0) return false;
-  char buf[4096];
-  while (readable(fd)) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    bytes->append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
-}
-
-bool connectionWaiting(int listener) {
-  pollfd p{listener, POLLIN, 0};
-  return poll(&p, 1, 0) == 1;
-}
-
 void closeSocket(int fd) {
   if (fd >= 0) close(fd);
 }
@@ -190,6 +170,95 @@ void useSystemNet(void) {
   netSetPortMap(nullptr);
 }
 
+// The stand-in server: a thread that takes each connection, reads the
+// request to its end, keeps it for the test and answers.
+namespace {
+
+std::thread serverThread;
+std::atomic<bool> serverStop{false};
+std::mutex receivedLock;
+std::condition_variable receivedOne;
+std::deque<std::string> received;
+std::mutex replyLock;
+std::string serverReply;
+
+// The request is whole once its body and the line feed after it are in.
+bool requestComplete(const std::string& bytes) {
+  size_t head = bytes.find("\n\n");
+  if (head == std::string::npos) return false;
+  size_t at = bytes.find("Content-Length:");
+  size_t length = at == std::string::npos || at > head ? 0 : std::strtoul(bytes.c_str() + at + 15, nullptr, 10);
+  return bytes.size() >= head + 2 + length + 1;
+}
+
+void serveOne(int fd) {
+  std::string bytes;
+  char buf[4096];
+  // Bounded: a client that stops mid-request is not waited for long.
+  while (!requestComplete(bytes)) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 2000) != 1) break;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  std::string reply;
+  {
+    std::lock_guard<std::mutex> lock(replyLock);
+    reply = serverReply;
+  }
+  {
+    std::lock_guard<std::mutex> lock(receivedLock);
+    received.push_back(bytes);
+    receivedOne.notify_all();
+  }
+  if (reply.empty()) {
+    // Silent: hold the connection until the client lets go.
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      int ready = poll(&p, 1, 100);
+      if (serverStop) break;
+      if (ready == 1 && read(fd, buf, sizeof buf) <= 0) break;
+    }
+  } else if (write(fd, reply.data(), reply.size()) < 0) {
+    // The client went away; nothing to tell.
+  }
+  close(fd);
+}
+
+void serve(int listener) {
+  while (!serverStop) {
+    pollfd p{listener, POLLIN, 0};
+    if (poll(&p, 1, 50) != 1) continue;
+    int fd = accept(listener, nullptr, nullptr);
+    if (fd >= 0) serveOne(fd);
+  }
+}
+
+}  // namespace
+
+const char* const testServerAccepts = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nstored\n";
+
+void setTestServerReply(const std::string& reply) {
+  std::lock_guard<std::mutex> lock(replyLock);
+  serverReply = reply;
+}
+
+bool receiveOne(int, std::string* bytes) {
+  bytes->clear();
+  std::unique_lock<std::mutex> lock(receivedLock);
+  if (!receivedOne.wait_for(lock, std::chrono::milliseconds(waitMs), [] { return !received.empty(); }))
+    return false;
+  *bytes = received.front();
+  received.pop_front();
+  return true;
+}
+
+bool connectionWaiting(int) {
+  std::lock_guard<std::mutex> lock(receivedLock);
+  return !received.empty();
+}
+
 int openTestRankingServer(uint16_t* port) {
   int listener = openListener(port);
   if (listener < 0) return -1;
@@ -197,5 +266,18 @@ int openTestRankingServer(uint16_t* port) {
   useTestPorts();
   servicePort = 80;
   connectPort = *port;
+  setTestServerReply(testServerAccepts);
+  {
+    std::lock_guard<std::mutex> lock(receivedLock);
+    received.clear();
+  }
+  serverStop = false;
+  serverThread = std::thread(serve, listener);
   return listener;
+}
+
+void closeTestRankingServer(int listener) {
+  serverStop = true;
+  if (serverThread.joinable()) serverThread.join();
+  closeSocket(listener);
 }

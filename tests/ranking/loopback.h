@@ -17,11 +17,11 @@ struct FullQueue {
 };
 bool openFullQueue(FullQueue* queue);
 void closeFullQueue(FullQueue* queue);
-// Accepts one connection and reads it to its end; false when none came.
-// Bounded by poll time-outs so a broken client cannot hang the test.
+// The next request the test server took, waiting up to 5 s; false when
+// none came.
 bool receiveOne(int listener, std::string* bytes);
-// True when a connection is already waiting; a blocking client that has
-// returned has either connected by now or never will.
+// True when the test server has taken a request not yet received: a client
+// that has returned has either sent by now or never will.
 bool connectionWaiting(int listener);
 void closeSocket(int fd);
 
@@ -41,6 +41,11 @@ void useTestPorts(void);
 // Puts the system's lookups back.
 void useSystemNet(void);
 
-// A listening ranking server with the test lookups in place: "http" is port
-// 80 and every connection lands on the listener. -1 when it cannot listen.
+// A ranking server on a thread of its own, with the test lookups in place:
+// "http" is port 80 and every connection lands on it. It reads each request
+// and answers with the reply set (testServerAccepts at first; "" keeps the
+// connection open without a word). -1 when it cannot listen.
 int openTestRankingServer(uint16_t* port);
+void closeTestRankingServer(int listener);
+extern const char* const testServerAccepts;
+void setTestServerReply(const std::string& reply);

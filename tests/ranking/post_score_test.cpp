@@ -36,7 +36,7 @@ class PostScore : public ::testing::Test {
     ASSERT_GE(listener, 0);
   }
   void TearDown() override {
-    closeSocket(listener);
+    closeTestRankingServer(listener);
     useSystemNet();
     setFields(0, "", "http://", "");
   }
@@ -188,6 +188,54 @@ TEST_F(PostScore, CutsOffAResolverThatHangs) {
     EXPECT_LT(took, postLookupBoundMs / 1000.0 + 10) << host;
     EXPECT_EQ(askedPort, 0) << "no connection may be tried";
   }
+}
+
+TEST_F(PostScore, ReadsTheAnswerAndReportsARefusalWithTheServersReason) {
+  const struct {
+    const char* reply;
+    bool sent;
+    int status;
+    const char* reason;
+  } cases[] = {
+      {"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nstored\n", true, 0, ""},
+      {"HTTP/1.0 400 Bad Request\r\nContent-Type: text/plain\r\n\r\na name is required\n", false, 400,
+       "a name is required"},
+      {"HTTP/1.1 429 Too Many Requests\r\n\r\none entry per address every 10 seconds\r\nmore\n", false, 429,
+       "one entry per address every 10 seconds"},
+      {"HTTP/1.0 403 Forbidden\n\nno\n", false, 403, "no"},
+      // Without a body the status line's own words; the box gets no control bytes.
+      {"HTTP/1.0 500 Internal Server Error\r\n\r\n", false, 500, "500 Internal Server Error"},
+      {"HTTP/1.0 400 Bad Request\r\n\r\nbad\x01\xff!\n", false, 400, "bad?" "?!"},
+      // Only 4xx and 5xx refuse; anything else went through as far as we can tell.
+      {"HTTP/1.0 302 Found\r\nLocation: /\r\n\r\n", true, 0, ""},
+      {"HTTP/1.0 4000 Odd\r\n\r\nodd\n", true, 0, ""},
+      {"garbage 404\n\nx\n", true, 0, ""},
+      {"\n", true, 0, ""},
+  };
+  for (const auto& c : cases) {
+    setTestServerReply(c.reply);
+    setFields(9, "n", "", "");
+    PostResult result{};
+    EXPECT_EQ(post("ranking.test", &result), requestFor("score=9&name=n&url=&comm=")) << c.reply;
+    EXPECT_EQ(result.sent, c.sent) << c.reply;
+    EXPECT_EQ(result.failedCall, nullptr) << c.reply;
+    EXPECT_EQ(result.error, c.status) << c.reply;
+    EXPECT_STREQ(result.reason, c.reason) << c.reply;
+    EXPECT_EQ(errors, c.sent ? "" : "\nrefused: " + std::to_string(c.status) + " " + c.reason + "\n") << c.reply;
+  }
+}
+
+TEST_F(PostScore, AServerThatNeverAnswersHasTakenThePostAfterTheBound) {
+  setTestServerReply("");
+  setFields(8, "n", "", "");
+  PostResult result{};
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(post("ranking.test", &result), requestFor("score=8&name=n&url=&comm="));
+  double took = secondsSince(start);
+  EXPECT_TRUE(result.sent);
+  EXPECT_EQ(errors, "");
+  EXPECT_GE(took, postExchangeBoundMs / 1000.0 - 0.1);
+  EXPECT_LT(took, postExchangeBoundMs / 1000.0 + 10);
 }
 
 TEST_F(PostScore, ReportsAFailedLookupWithTheResolverCodeAndSendsNothing) {
