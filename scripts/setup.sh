@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, where missing.
+# Installs the Debian packages the game and its tests need, where missing;
+# with --server only what the ranking server needs (scripts/ranking-server.sh).
 # Safe to run again; uses sudo only when not root.
 set -euo pipefail
 packages=(
@@ -10,7 +11,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick openbox
   dpkg-dev lintian desktop-file-utils appstream man-db debootstrap
+  lighttpd libsqlite3-dev chromium
 )
+if [ "${1:-}" = --server ]; then
+  packages=(cmake g++ make pkg-config lighttpd libsqlite3-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Hosts a ranking for the game: builds nbranking.cgi and runs lighttpd with
+# it in the foreground until Ctrl+C or SIGTERM.
+#   scripts/ranking-server.sh [--port N] [--data DIR]
+# Defaults: port 80 (what the game dials) and
+# ${XDG_DATA_HOME:-~/.local/share}/nubilo-mini-ranking for the store and pages.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+port=80
+data="${XDG_DATA_HOME:-$HOME/.local/share}/nubilo-mini-ranking"
+usage() { echo "usage: scripts/ranking-server.sh [--port N] [--data DIR]" >&2; exit 2; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --port) [ $# -ge 2 ] || usage; port=$2; shift 2 ;;
+    --data) [ $# -ge 2 ] || usage; data=$2; shift 2 ;;
+    -h|--help) echo "usage: scripts/ranking-server.sh [--port N] [--data DIR]"; exit 0 ;;
+    *) usage ;;
+  esac
+done
+if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+  echo "ranking-server: --port takes a number from 1 to 65535" >&2; exit 2
+fi
+# The folder goes into lighttpd's configuration as a quoted string.
+if [[ "$data" == *[\"\\$'\n']* ]]; then
+  echo "ranking-server: the data folder's name may not hold quotes, backslashes or line feeds" >&2; exit 2
+fi
+
+sudo=()
+if [ "$port" -lt 1024 ] && [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "ranking-server: port $port needs root and sudo is not installed;" >&2
+    echo "  run with --port 8080 (and build the game for that port, see README)" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+
+"$top/scripts/setup.sh" --server
+build="$top/build-server"
+cmake -S "$top/server" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+cgi="$build/nbranking.cgi"
+
+mkdir -p "$data"
+data=$(cd "$data" && pwd)
+"$cgi" --prepare "$data"
+
+config=$(<"$top/server/lighttpd.conf.in")
+config=${config//@PORT@/"$port"}
+config=${config//@BIND@/0.0.0.0}
+config=${config//@DATA@/"$data"}
+config=${config//@CGI@/"$cgi"}
+{
+  printf '%s\n' "$config"
+  # IPv6 beside IPv4, where the machine has it.
+  if [ -e /proc/net/if_inet6 ]; then printf '$SERVER["socket"] == "[::]:%s" { }\n' "$port"; fi
+  # Started through sudo, lighttpd runs the script as the user who owns the data.
+  if [ ${#sudo[@]} -gt 0 ]; then
+    printf 'server.username = "%s"\nserver.groupname = "%s"\n' "$(id -un)" "$(id -gn)"
+  fi
+} >"$data/lighttpd.conf"
+
+lighttpd=$(PATH="$PATH:/usr/sbin:/sbin" command -v lighttpd)
+"${sudo[@]}" "$lighttpd" -tt -f "$data/lighttpd.conf" >/dev/null
+"${sudo[@]}" "$lighttpd" -D -f "$data/lighttpd.conf" &
+server=$!
+trap 'kill -TERM "$server" 2>/dev/null || true' INT TERM
+for _ in $(seq 100); do
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "ranking-server: lighttpd did not start (is port $port taken? see $data/lighttpd-error.log)" >&2
+    wait "$server" || true
+    exit 1
+  fi
+  sleep 0.1
+done
+suffix=""
+[ "$port" = 80 ] || suffix=":$port"
+echo "Ranking page: http://localhost$suffix/home/vendolin/ranking.html (and http://$(hostname)$suffix/...)"
+echo "Data in $data; Ctrl+C stops the server."
+wait "$server" || true
+# After a signal the trap has asked lighttpd to stop: let it finish.
+wait "$server" 2>/dev/null || true

@@ -1,0 +1,96 @@
+#include "server/entry_form.h"
+
+#include <climits>
+#include <string_view>
+
+#include "platform/text.h"
+#include "ranking/form.h"
+
+namespace {
+
+// The four fields in the order the client writes them. Found one after the
+// other, so a raw name holding an '&' still reads whole.
+bool splitFields(std::string_view body, std::string_view fields[4], std::string* reason) {
+  static const std::string_view keys[4] = {"score=", "&name=", "&url=", "&comm="};
+  if (body.substr(0, keys[0].size()) != keys[0]) {
+    *reason = "the form has no score";
+    return false;
+  }
+  size_t starts[4] = {keys[0].size(), 0, 0, 0};
+  for (int k = 1; k < 4; ++k) {
+    size_t at = body.find(keys[k], starts[k - 1]);
+    if (at == std::string_view::npos) {
+      *reason = k == 1 ? "a name is required" : k == 2 ? "the form has no url" : "the form has no comm";
+      return false;
+    }
+    fields[k - 1] = body.substr(starts[k - 1], at - starts[k - 1]);
+    starts[k] = at + keys[k].size();
+  }
+  fields[3] = body.substr(starts[3]);
+  return true;
+}
+
+bool parseScore(std::string_view text, int32_t* score) {
+  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (i == text.size() || text.size() - i > 10) return false;
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  if (text[0] == '-') value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return false;
+  *score = static_cast<int32_t>(value);
+  return true;
+}
+
+// One text field: decoded when the form is encoded, then checked against the
+// dialog's limit and converted from code page 932.
+bool readText(std::string_view raw, bool encoded, const char* what, size_t limit, std::string* out,
+              std::string* reason) {
+  std::string bytes(raw.size(), '\0');
+  size_t n = encoded ? formDecode(raw.data(), raw.size(), bytes.data()) : raw.size();
+  if (!encoded) bytes.assign(raw);
+  bytes.resize(n);
+  if (bytes.size() > limit) {
+    *reason = std::string("the ") + what + " is longer than " + std::to_string(limit) + " bytes";
+    return false;
+  }
+  std::string utf8(bytes.size() * 3 + 1, '\0');
+  size_t written = 0;
+  if (!cp932ToUtf8Strict(bytes.data(), bytes.size(), utf8.data(), utf8.size(), &written)) {
+    *reason = std::string("the ") + what + " is not code page 932 text";
+    return false;
+  }
+  utf8.resize(written);
+  *out = utf8;
+  return true;
+}
+
+}  // namespace
+
+bool parseEntry(const char* body, size_t length, Entry* entry, std::string* reason) {
+  if (length > entryFormMax) {
+    *reason = "the form is longer than " + std::to_string(entryFormMax) + " bytes";
+    return false;
+  }
+  std::string_view text(body, length);
+  std::string_view fields[4];
+  if (!splitFields(text, fields, reason)) return false;
+  // Our client's form is plain ASCII; a byte beyond it means the raw form.
+  bool encoded = true;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) encoded = false;
+  std::string score;
+  if (!readText(fields[0], encoded, "score", 11, &score, reason) || !parseScore(score, &entry->score)) {
+    *reason = "the score is not a whole number from -2147483648 to 2147483647";
+    return false;
+  }
+  if (!readText(fields[1], encoded, "name", entryNameMax, &entry->name, reason)) return false;
+  if (entry->name.empty()) {
+    *reason = "a name is required";
+    return false;
+  }
+  return readText(fields[2], encoded, "url", entryUrlMax, &entry->url, reason) &&
+         readText(fields[3], encoded, "comment", entryCommentMax, &entry->comment, reason);
+}

@@ -1,0 +1,100 @@
+#include "server/post_handler.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "server/entry_form.h"
+#include "server/ranking_pages.h"
+#include "server/store.h"
+
+namespace {
+
+// Bodies up to this size are read to their end before a refusal, so the web
+// server is never left writing into a closed pipe; it refuses larger ones.
+constexpr size_t drainMax = 1 << 20;
+
+bool makeFolders(const std::string& path) {
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != '/') continue;
+    std::string part = path.substr(0, at);
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+// The pages are rewritten after the entry is committed, under a lock, each
+// time from what the store holds then: the last writer has seen every entry
+// committed before it, so the pages never miss one for long.
+bool refreshPages(const std::string& dataDir) {
+  std::string lockPath = dataDir + "/pages.lock";
+  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = flock(fd, LOCK_EX) == 0 && writePages(pagesFolder(dataDir));
+  close(fd);
+  return ok;
+}
+
+bool parseLength(const char* text, size_t* length) {
+  if (!text || !*text) return false;
+  size_t value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9' || value > drainMax) return false;
+    value = value * 10 + static_cast<size_t>(*p - '0');
+  }
+  *length = value;
+  return true;
+}
+
+}  // namespace
+
+std::string storeFile(const std::string& dataDir) { return dataDir + "/ranking.sqlite"; }
+std::string pagesFolder(const std::string& dataDir) { return dataDir + "/www/home/vendolin"; }
+
+bool prepareDataFolder(const std::string& dataDir, std::string* error) {
+  if (!makeFolders(pagesFolder(dataDir))) {
+    *error = "cannot make " + pagesFolder(dataDir);
+    return false;
+  }
+  if (!storeOpen(storeFile(dataDir).c_str(), error)) return false;
+  bool ok = refreshPages(dataDir);
+  if (!ok) *error = "cannot write the pages in " + pagesFolder(dataDir);
+  storeClose();
+  return ok;
+}
+
+Reply handlePost(const PostRequest& request) {
+  std::string method = request.method ? request.method : "";
+  if (method != "POST") return Reply{405, "only POST is accepted here"};
+  size_t length = 0;
+  if (!parseLength(request.contentLength, &length)) return Reply{400, "the request has no usable Content-Length"};
+  std::vector<char> body(length);
+  size_t got = length ? std::fread(body.data(), 1, length, request.body) : 0;
+  if (got < length) return Reply{400, "the form is shorter than its Content-Length"};
+
+  Entry entry{};
+  std::string reason;
+  if (!parseEntry(body.data(), body.size(), &entry, &reason)) return Reply{400, reason};
+
+  if (!request.dataDir || !*request.dataDir) return Reply{500, "the ranking has no data folder"};
+  std::string error;
+  if (!storeOpen(storeFile(request.dataDir).c_str(), &error)) return Reply{500, "the ranking is not available"};
+  StoreOutcome outcome =
+      storeAdd(entry, request.sender ? request.sender : "", request.now, senderGapSeconds, repeatWindowSeconds);
+  Reply reply{500, "the entry could not be stored"};
+  if (outcome == storeAdded) {
+    reply = Reply{200, "stored"};
+    if (!refreshPages(request.dataDir)) reply.text = "stored; the page will show it after the next post";
+  } else if (outcome == storeRepeat) {
+    reply = Reply{200, "already stored"};
+  } else if (outcome == storeTooSoon) {
+    reply = Reply{429, "one entry per address every " + std::to_string(senderGapSeconds) + " seconds"};
+  }
+  storeClose();
+  return reply;
+}

@@ -1,0 +1,33 @@
+// One request to the ranking script, as the web server hands it over (the
+// CGI variables and the body on a stream), and the folder it keeps its data in.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Abuse limits, judged only for posts that are otherwise good.
+constexpr int senderGapSeconds = 10;      // one accepted entry per address
+constexpr int repeatWindowSeconds = 60;   // the same name and score kept once
+
+struct PostRequest {
+  const char* method;         // REQUEST_METHOD
+  const char* contentLength;  // CONTENT_LENGTH
+  FILE* body;
+  const char* sender;   // REMOTE_ADDR
+  const char* dataDir;  // the ranking's data folder
+  int64_t now;          // Unix time, seconds
+};
+
+struct Reply {
+  int status;
+  std::string text;  // one line, no line feed
+};
+
+Reply handlePost(const PostRequest& request);
+
+// The data folder: the store file, and the pages under www/ as the web
+// server's document root sees them.
+std::string storeFile(const std::string& dataDir);
+std::string pagesFolder(const std::string& dataDir);
+// Makes the folders and the store when missing and writes the pages afresh.
+bool prepareDataFolder(const std::string& dataDir, std::string* error);

@@ -1,0 +1,147 @@
+#include "server/ranking_pages.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string escapeHtml(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string escapeJson(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || c == '<' || c == '>' || c == '&') {
+      // Also the markup characters, so the array is safe inside a page too.
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Linked only when it is an http or https address with a host.
+bool linkable(const std::string& url) {
+  for (const char* scheme : {"http://", "https://"}) {
+    std::string s(scheme);
+    if (url.compare(0, s.size(), s) == 0) {
+      size_t hostEnd = url.find_first_of("/?#", s.size());
+      return (hostEnd == std::string::npos ? url.size() : hostEnd) > s.size();
+    }
+  }
+  return false;
+}
+
+const char* const pageHead =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"ja\">\n"
+    "<head>\n"
+    "<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<title>Nubilo mini ranking</title>\n"
+    "<style>\n"
+    "body { font-family: \"IPAPGothic\", \"IPAGothic\", \"Liberation Sans\", sans-serif; margin: 1.5em; "
+    "background: #eaf6ff; color: #123; }\n"
+    "h1 { font-size: 1.4em; }\n"
+    "table { border-collapse: collapse; background: #fff; }\n"
+    "th, td { border: 1px solid #8ab; padding: 0.3em 0.7em; text-align: left; }\n"
+    "th { background: #41c2ff; color: #fff; }\n"
+    "tbody tr:nth-child(even) { background: #f0f8ff; }\n"
+    "td.rank, td.score { text-align: right; font-variant-numeric: tabular-nums; }\n"
+    "</style>\n"
+    "</head>\n"
+    "<body>\n"
+    "<h1>Nubilo mini ranking</h1>\n";
+
+}  // namespace
+
+std::string isoTime(int64_t unixSeconds) {
+  time_t t = static_cast<time_t>(unixSeconds);
+  tm utc{};
+  char text[32] = "";
+  if (gmtime_r(&t, &utc)) strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::string rankingHtml(const std::vector<StoredEntry>& rows) {
+  std::string page = pageHead;
+  if (rows.empty()) {
+    page += "<p>No scores yet.</p>\n";
+  } else {
+    page +=
+        "<table>\n<thead><tr><th>Rank</th><th>Score</th><th>Name</th><th>Home page</th><th>Comment</th>"
+        "<th>Date (UTC)</th></tr></thead>\n<tbody>\n";
+    int rank = 0;
+    for (const StoredEntry& r : rows) {
+      std::string url = escapeHtml(r.url);
+      std::string home = linkable(r.url) ? "<a href=\"" + url + "\" rel=\"nofollow ugc\">" + url + "</a>" : url;
+      std::string when = isoTime(r.received);
+      std::string shown = when.size() >= 16 ? when.substr(0, 10) + " " + when.substr(11, 5) : when;
+      page += "<tr><td class=\"rank\">" + std::to_string(++rank) + "</td><td class=\"score\">" +
+              std::to_string(r.score) + "</td><td>" + escapeHtml(r.name) + "</td><td>" + home + "</td><td>" +
+              escapeHtml(r.comment) + "</td><td><time datetime=\"" + when + "\">" + shown + "</time></td></tr>\n";
+    }
+    page += "</tbody>\n</table>\n";
+  }
+  page += "<p><a href=\"ranking.json\">ranking.json</a></p>\n</body>\n</html>\n";
+  return page;
+}
+
+std::string rankingJson(const std::vector<StoredEntry>& rows) {
+  std::string out = "[";
+  int rank = 0;
+  for (const StoredEntry& r : rows) {
+    out += rank ? ",\n" : "\n";
+    out += "{\"rank\":" + std::to_string(++rank) + ",\"score\":" + std::to_string(r.score) + ",\"name\":\"" +
+           escapeJson(r.name) + "\",\"url\":\"" + escapeJson(r.url) + "\",\"comment\":\"" + escapeJson(r.comment) +
+           "\",\"time\":\"" + isoTime(r.received) + "\"}";
+  }
+  out += rank ? "\n]\n" : "]\n";
+  return out;
+}
+
+namespace {
+
+bool replaceFile(const std::string& path, const std::string& text) {
+  std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
+  FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temporary.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool writePages(const std::string& folder) {
+  std::vector<StoredEntry> rows;
+  if (!storeTop(rankingPageRows, &rows)) return false;
+  bool html = replaceFile(folder + "/ranking.html", rankingHtml(rows));
+  bool json = replaceFile(folder + "/ranking.json", rankingJson(rows));
+  return html && json;
+}

@@ -1,0 +1,160 @@
+#include <sqlite3.h>
+
+#include "server/store.h"
+
+namespace {
+
+sqlite3* db = nullptr;
+
+constexpr int schemaVersion = 1;
+constexpr int busyTimeoutMs = 10000;
+
+const char* const schema =
+    "CREATE TABLE entries ("
+    " id INTEGER PRIMARY KEY,"
+    " score INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " url TEXT NOT NULL,"
+    " comment TEXT NOT NULL,"
+    " received INTEGER NOT NULL,"
+    " sender TEXT NOT NULL);"
+    "CREATE INDEX entries_by_rank ON entries (score DESC, id);"
+    "CREATE INDEX entries_by_sender ON entries (sender, received);"
+    "CREATE INDEX entries_by_name ON entries (name, score, received);"
+    "PRAGMA user_version = 1;";
+
+bool run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+int userVersion(void) {
+  sqlite3_stmt* s = nullptr;
+  int version = -1;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    version = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  return version;
+}
+
+// The schema, made under the write lock so two first posts cannot both make it.
+bool ensureSchema(std::string* error) {
+  if (!run("BEGIN IMMEDIATE")) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  int version = userVersion();
+  bool ok = version == schemaVersion || (version == 0 && run(schema));
+  if (!ok) *error = version > schemaVersion ? "the store was made by a newer server" : sqlite3_errmsg(db);
+  run(ok ? "COMMIT" : "ROLLBACK");
+  return ok;
+}
+
+// True when the statement, already bound, yields a row; finalizes it.
+bool yieldsRow(sqlite3_stmt* s) {
+  bool found = s && sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_finalize(s);
+  return found;
+}
+
+sqlite3_stmt* prepare(const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  return sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK ? s : nullptr;
+}
+
+bool repeatSince(const Entry& e, int64_t since) {
+  sqlite3_stmt* s = prepare("SELECT 1 FROM entries WHERE name = ?1 AND score = ?2 AND received > ?3 LIMIT 1");
+  if (s) {
+    sqlite3_bind_text(s, 1, e.name.data(), static_cast<int>(e.name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 2, e.score);
+    sqlite3_bind_int64(s, 3, since);
+  }
+  return yieldsRow(s);
+}
+
+bool senderSince(const char* sender, int64_t since) {
+  sqlite3_stmt* s = prepare("SELECT 1 FROM entries WHERE sender = ?1 AND received > ?2 LIMIT 1");
+  if (s) {
+    sqlite3_bind_text(s, 1, sender, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 2, since);
+  }
+  return yieldsRow(s);
+}
+
+bool insert(const Entry& e, const char* sender, int64_t now) {
+  sqlite3_stmt* s = prepare(
+      "INSERT INTO entries (score, name, url, comment, received, sender) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  bool ok = s != nullptr;
+  if (ok) {
+    sqlite3_bind_int(s, 1, e.score);
+    sqlite3_bind_text(s, 2, e.name.data(), static_cast<int>(e.name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, e.url.data(), static_cast<int>(e.url.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 4, e.comment.data(), static_cast<int>(e.comment.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 5, now);
+    sqlite3_bind_text(s, 6, sender, -1, SQLITE_TRANSIENT);
+    ok = sqlite3_step(s) == SQLITE_DONE;
+  }
+  sqlite3_finalize(s);
+  return ok;
+}
+
+std::string columnText(sqlite3_stmt* s, int column) {
+  const unsigned char* t = sqlite3_column_text(s, column);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, column)))
+           : std::string();
+}
+
+}  // namespace
+
+bool storeOpen(const char* location, std::string* error) {
+  storeClose();
+  if (sqlite3_open_v2(location, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    *error = db ? sqlite3_errmsg(db) : "out of memory";
+    storeClose();
+    return false;
+  }
+  sqlite3_busy_timeout(db, busyTimeoutMs);
+  // WAL lets the page be read while a post writes; NORMAL syncs at checkpoints,
+  // so a power cut may cost the last posts but never a whole store.
+  if (!run("PRAGMA journal_mode = WAL") || !run("PRAGMA synchronous = NORMAL") || !ensureSchema(error)) {
+    if (error->empty()) *error = sqlite3_errmsg(db);
+    storeClose();
+    return false;
+  }
+  return true;
+}
+
+void storeClose(void) {
+  if (db) sqlite3_close(db);
+  db = nullptr;
+}
+
+StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int senderSeconds, int repeatSeconds) {
+  if (!db || !run("BEGIN IMMEDIATE")) return storeFailed;
+  StoreOutcome outcome = storeAdded;
+  if (repeatSince(entry, now - repeatSeconds))
+    outcome = storeRepeat;
+  else if (senderSince(sender, now - senderSeconds))
+    outcome = storeTooSoon;
+  else if (!insert(entry, sender, now))
+    outcome = storeFailed;
+  if (outcome == storeAdded ? !run("COMMIT") : !run("ROLLBACK")) {
+    run("ROLLBACK");
+    return storeFailed;
+  }
+  return outcome;
+}
+
+bool storeTop(int limit, std::vector<StoredEntry>* rows) {
+  rows->clear();
+  sqlite3_stmt* s = db ? prepare(
+                             "SELECT id, score, name, url, comment, received, sender FROM entries"
+                             " ORDER BY score DESC, id LIMIT ?1")
+                       : nullptr;
+  if (!s) return false;
+  sqlite3_bind_int(s, 1, limit);
+  int step;
+  while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+    rows->push_back(StoredEntry{sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1), columnText(s, 2),
+                                columnText(s, 3), columnText(s, 4), sqlite3_column_int64(s, 5), columnText(s, 6)});
+  }
+  sqlite3_finalize(s);
+  return step == SQLITE_DONE;
+}
