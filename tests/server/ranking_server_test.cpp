@@ -8,13 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/send_dialog.h"
 #include "lighttpd_runner.h"
 #include "loopback.h"
 #include "ranking/ranking.h"
 #include "server/post_handler.h"
 #include "server/store.h"
-#include "shell/app.h"
 
 namespace {
 
@@ -63,12 +61,9 @@ TEST_F(RankingServerTest, TheGamesOwnPostAppearsOnThePageAndInTheJson) {
   int listener = openTestRankingServer(&unused);  // for its lookups and port seam
   ASSERT_GE(listener, 0);
   connectPort = server.port;
-  runBest = 4321;
-  std::snprintf(playerName, sizeof playerName, "%s", "\x83\x5E\x83\x8D\x81\x5B");  // タロー
-  std::snprintf(homePageUrl, sizeof homePageUrl, "%s", "http://example.org/");
-  std::snprintf(playerComment, sizeof playerComment, "%s", "hi & bye");
   testing::internal::CaptureStderr();
-  PostResult result = postScore("ranking.test", rankingScriptPath);
+  PostResult result =
+      postScore("ranking.test", rankingScriptPath, 4321, "\x83\x5E\x83\x8D\x81\x5B", "http://example.org/", "hi & bye");
   std::string errors = testing::internal::GetCapturedStderr();
   closeTestRankingServer(listener);
   useSystemNet();
@@ -84,20 +79,17 @@ TEST_F(RankingServerTest, TheGamesOwnPostAppearsOnThePageAndInTheJson) {
       << page;
 
   // A refused post comes back to the game as a failure with the reason.
-  playerName[0] = '\0';
   testing::internal::CaptureStderr();
   useTestResolver();
   useTestPorts();
   servicePort = 80;
   connectPort = server.port;
-  result = postScore("ranking.test", rankingScriptPath);
+  result = postScore("ranking.test", rankingScriptPath, 4321, "", "http://example.org/", "hi & bye");
   errors = testing::internal::GetCapturedStderr();
   useSystemNet();
   EXPECT_FALSE(result.sent);
   EXPECT_EQ(result.error, 400);
   EXPECT_STREQ(result.reason, "a name is required");
-  runBest = 0;
-  homePageUrl[0] = playerComment[0] = '\0';
 }
 
 TEST_F(RankingServerTest, RefusesBadPostsWithAReasonAndStoresNothing) {
