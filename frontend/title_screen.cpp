@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "shell/app.h"
 #include "shell/message_pump.h"
+#include "shell/replay_record.h"
 #include "world/world.h"
 
 static constexpr Rect titleSource = {0, 0, 639, 479};
@@ -89,6 +90,7 @@ int titleScreen(void) {
     waitForNextPass(&pace);
   }
   resetWorld();
+  beginRecording();
   startGameMusic();
   return 1;
 }

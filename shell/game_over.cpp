@@ -1,16 +1,24 @@
-// The end of a game after the fall: the scores, the file, the title screen.
+// The end of a game after the fall: the scores, the files, the title screen.
 #include "frontend/title_screen.h"
 #include "shell/app.h"
 #include "shell/best_score.h"
+#include "shell/replay_record.h"
 #include "shell/tick.h"
 #include "world/world.h"
 
-void finishGame(void) {
+void settleGameOver(void) {
   if (score > runBest) runBest = score;
   // An equal score leaves the file alone.
-  if (score > bestScore) {
+  const bool raisedBest = score > bestScore;
+  if (raisedBest) {
     bestScore = score;
     saveBestScore();
   }
+  // Last, so that a recording that cannot be written costs nothing else.
+  saveRecording(raisedBest);
+}
+
+void finishGame(void) {
+  settleGameOver();
   titleScreen();
 }

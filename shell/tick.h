@@ -21,3 +21,5 @@ TickInput readTickInput(bool controlTick);
 // The rest of the game over after the fall: score bookkeeping, saving and the
 // title screen. Defined by the shell for the game; the simulator has its own.
 void finishGame(void);
+// Its bookkeeping: runBest, bestScore and "NB.dat", and the recording.
+void settleGameOver(void);

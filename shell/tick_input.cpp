@@ -1,12 +1,16 @@
-// The game's input for each tick: the player's mouse, read once per tick.
+// The game's input for each tick: the player's mouse, read once per tick and
+// recorded.
 #include "platform/input.h"
 #include "shell/app.h"
+#include "shell/replay_record.h"
 #include "shell/tick.h"
 
 TickInput readTickInput(bool controlTick) {
   const PlatformPoint cursor = inputCursorScreen();
   // Only the control step consumes a press; other ticks leave it waiting.
   const bool button = controlTick ? inputButtonHeld() : inputButtonPeek();
-  return TickInput{static_cast<int32_t>(static_cast<int64_t>(cursor.x) - clientOrigin.x),
-                   static_cast<int32_t>(static_cast<int64_t>(cursor.y) - clientOrigin.y), button};
+  const TickInput input = {static_cast<int32_t>(static_cast<int64_t>(cursor.x) - clientOrigin.x),
+                           static_cast<int32_t>(static_cast<int64_t>(cursor.y) - clientOrigin.y), button};
+  recordTickInput(input);
+  return input;
 }

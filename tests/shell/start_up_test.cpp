@@ -19,6 +19,8 @@
 #include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/main_loop.h"
+#include "shell/replay_format.h"
+#include "shell/replay_record.h"
 #include "shell/start_up.h"
 #include "shell/tick.h"
 #include "shell/window_proc.h"
@@ -129,6 +131,41 @@ TEST_F(Program, GameOverRecordsTheScoreAndReturnsToTheTitle) {
                                        uint32_t(uint8_t(file[2])) << 16 | uint32_t(uint8_t(file[3])) << 24);
   EXPECT_EQ(saved, runBest);
   EXPECT_LT(ticks, 20'000);
+}
+
+TEST_F(Program, AGameIsRecordedTickForTickFromTheTitlesStart) {
+  holdStart();
+  escapeAfterGames = 1;
+  ASSERT_TRUE(startUp());
+  EXPECT_EQ(runMainLoop(), 0);
+  ASSERT_EQ(games, 1);
+  Replay recorded;
+  std::string error;
+  ASSERT_TRUE(loadReplay(bestReplayFile, &recorded, &error)) << error;
+  EXPECT_EQ(recorded.score, 0);
+  EXPECT_EQ(static_cast<int>(recorded.ticks.size()), ticks) << "one line per tick of the game";
+  for (const TickInput& t : recorded.ticks) {
+    EXPECT_EQ(t.relX, 290);
+    EXPECT_EQ(t.relY, 37);
+    EXPECT_TRUE(t.button);
+  }
+}
+
+TEST_F(Program, AReplaysFileInThePlaceOfTheFolderChangesNothingElse) {
+  std::ofstream(replayFolder) << "mine";
+  holdStart();
+  escapeAfterGames = 2;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(startUp());
+  EXPECT_EQ(runMainLoop(), 0);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(games, 2) << "the title screen started the next game";
+  EXPECT_GT(bestScore, 0);
+  std::string file = readText(bestScoreFile);
+  ASSERT_EQ(file.size(), 4u);
+  EXPECT_EQ(static_cast<int32_t>(uint32_t(uint8_t(file[0])) | uint32_t(uint8_t(file[1])) << 8), bestScore);
+  EXPECT_EQ(readText(replayFolder), "mine");
+  EXPECT_NE(errors.find("cannot save the replay"), std::string::npos) << errors;
 }
 
 TEST_F(Program, RefusedDepthShowsItsMessageAndEndsAtTheFirstPump) {

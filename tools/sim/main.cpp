@@ -1,8 +1,8 @@
 // nubilo-sim: replays a game from its inputs without a window, sound or
 // pauses, and prints the world state after every tick.
-#include <errno.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/font.h"
 #include "shell/app.h"
+#include "shell/replay_format.h"
 #include "shell/tick.h"
 #include "tools/sim/sim.h"
 #include "world/world.h"
@@ -34,7 +35,20 @@ int main(int argc, char** argv) {
   SimOptions options;
   std::string error;
   if (!parseOptions(argc, argv, &options, &error)) {
-    return fail(error + " (usage: nubilo-sim --seed N [--score S] [--snapshot T FILE])");
+    return fail(error + " (usage: nubilo-sim {--seed N [--score S] | --replay FILE} [--snapshot T FILE])");
+  }
+
+  // The input comes from standard input, or from the recording after its header.
+  FILE* in = stdin;
+  long lineNumber = 0;
+  if (options.replayFile) {
+    in = std::fopen(options.replayFile, "re");
+    if (!in) return fail(std::string("cannot open ") + options.replayFile + ": " + std::strerror(errno));
+    if (!readReplayHeader(in, &options.seed, &options.startScore, &error)) {
+      std::fclose(in);
+      return fail(std::string(options.replayFile) + ": " + error);
+    }
+    lineNumber = 1;
   }
 
   // Virtual time: the fall's pauses cost nothing.
@@ -60,15 +74,14 @@ int main(int argc, char** argv) {
   bool snapped = false;
   char* line = nullptr;
   size_t capacity = 0;
-  long lineNumber = 0;
   ssize_t length;
-  while ((length = getline(&line, &capacity, stdin)) >= 0) {
+  while ((length = getline(&line, &capacity, in)) >= 0) {
     ++lineNumber;
     if (std::memchr(line, '\0', static_cast<size_t>(length)) != nullptr ||
         !parseInputLine(line, &simInput)) {
       std::free(line);
-      return fail("line " + std::to_string(lineNumber) +
-                  ": malformed input, expected \"relX relY button\" (button 0 or 1)");
+      return fail((options.replayFile ? std::string(options.replayFile) + ": " : std::string()) +
+                  malformedInputMessage(lineNumber));
     }
     tickEffects.clear();
     runTick();
@@ -85,7 +98,12 @@ int main(int argc, char** argv) {
   int readError = errno;
   std::free(line);
   // A folder or a closed stream is no input, not an empty one.
-  if (length < 0 && std::ferror(stdin)) return fail(std::string("cannot read standard input: ") + std::strerror(readError));
+  const bool readFailed = length < 0 && std::ferror(in);
+  if (in != stdin) std::fclose(in);
+  if (readFailed) {
+    return fail(std::string("cannot read ") + (options.replayFile ? options.replayFile : "standard input") + ": " +
+                std::strerror(readError));
+  }
   releaseSnapshotDisplay();
   if (options.snapshot && !snapped) {
     return fail("the game ended before tick " + std::to_string(options.snapshotTick) +

@@ -13,15 +13,15 @@ extern std::string tickEffects;
 void writeHeader(FILE* out);
 void writeRow(FILE* out);
 
-// Command line and input lines; both answer false on anything malformed.
+// Command line; answers false on anything malformed.
 struct SimOptions {
   uint32_t seed = 0;
   int32_t startScore = 0;
   bool snapshot = false;
   int64_t snapshotTick = 0;
   const char* snapshotFile = nullptr;
+  const char* replayFile = nullptr;  // seed, score and input lines from a recording
 };
 bool parseOptions(int argc, char** argv, SimOptions* options, std::string* error);
-bool parseInputLine(const char* line, TickInput* input);
 // The input the next tick gets.
 extern TickInput simInput;

@@ -1,0 +1,161 @@
+// Reading and writing recorded games.
+#include "shell/replay_format.h"
+
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+bool parseSeed(const char* text, uint32_t* seed) {
+  const char* p = text;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  if (*p == '\0') return false;
+  uint32_t value = 0;
+  for (; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10u + static_cast<uint32_t>(*p - '0');
+  }
+  *seed = negative ? 0u - value : value;
+  return true;
+}
+
+bool parseInt64(const char* text, int64_t low, int64_t high, int64_t* out) {
+  if (text == nullptr || *text == '\0') return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+  // strtoll also takes leading white space; a field must be the number alone.
+  if (text[0] != '-' && text[0] != '+' && (text[0] < '0' || text[0] > '9')) return false;
+  *out = v;
+  return true;
+}
+
+// Splits a line into at most `most` blank-separated fields; false when there
+// are more, one is too long, or anything follows the line end.
+static int splitFields(const char* line, char (*fields)[24], int most) {
+  int count = 0;
+  const char* p = line;
+  for (;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0' || *p == '\n' || *p == '\r') break;
+    if (count == most) return -1;
+    size_t len = 0;
+    while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
+      if (len + 1 >= sizeof fields[0]) return -1;
+      fields[count][len++] = *p++;
+    }
+    fields[count][len] = '\0';
+    ++count;
+  }
+  if (*p == '\r') ++p;
+  if (*p == '\n') ++p;
+  return *p == '\0' ? count : -1;
+}
+
+bool parseInputLine(const char* line, TickInput* input) {
+  char fields[3][24];
+  if (splitFields(line, fields, 3) != 3) return false;
+  int64_t x = 0, y = 0, b = 0;
+  if (!parseInt64(fields[0], INT32_MIN, INT32_MAX, &x) || !parseInt64(fields[1], INT32_MIN, INT32_MAX, &y) ||
+      !parseInt64(fields[2], 0, 1, &b)) {
+    return false;
+  }
+  input->relX = static_cast<int32_t>(x);
+  input->relY = static_cast<int32_t>(y);
+  input->button = b == 1;
+  return true;
+}
+
+bool parseReplayHeader(const char* line, uint32_t* seed, int32_t* score) {
+  char fields[5][24];
+  if (splitFields(line, fields, 5) != 5) return false;
+  if (std::strcmp(fields[0], "#") != 0 || std::strcmp(fields[1], "seed") != 0 ||
+      std::strcmp(fields[3], "score") != 0) {
+    return false;
+  }
+  uint32_t s = 0;
+  int64_t v = 0;
+  if (!parseSeed(fields[2], &s) || !parseInt64(fields[4], INT32_MIN, INT32_MAX, &v)) return false;
+  *seed = s;
+  *score = static_cast<int32_t>(v);
+  return true;
+}
+
+std::string malformedInputMessage(long lineNumber) {
+  return "line " + std::to_string(lineNumber) +
+         ": malformed input, expected \"relX relY button\" (button 0 or 1)";
+}
+
+std::string malformedHeaderMessage(void) { return "line 1: malformed header, expected \"# seed N score S\""; }
+
+// One line without NUL bytes; false at the end of the file or on a NUL.
+static bool readLine(FILE* in, char** line, size_t* capacity, bool* hadNul) {
+  ssize_t length = getline(line, capacity, in);
+  *hadNul = length >= 0 && std::memchr(*line, '\0', static_cast<size_t>(length)) != nullptr;
+  return length >= 0;
+}
+
+bool readReplayHeader(FILE* in, uint32_t* seed, int32_t* score, std::string* error) {
+  char* line = nullptr;
+  size_t capacity = 0;
+  bool hadNul = false;
+  bool got = readLine(in, &line, &capacity, &hadNul);
+  int readError = errno;
+  bool ok = got && !hadNul && parseReplayHeader(line, seed, score);
+  std::free(line);
+  // A folder opens, but cannot be read.
+  if (!got && std::ferror(in)) *error = std::string("cannot read: ") + std::strerror(readError);
+  else if (!ok) *error = malformedHeaderMessage();
+  return ok;
+}
+
+bool loadReplay(const char* path, Replay* replay, std::string* error) {
+  FILE* in = std::fopen(path, "re");
+  if (!in) {
+    *error = std::string("cannot open ") + path + ": " + std::strerror(errno);
+    return false;
+  }
+  Replay read;
+  bool ok = readReplayHeader(in, &read.seed, &read.score, error);
+  char* line = nullptr;
+  size_t capacity = 0;
+  bool hadNul = false;
+  long lineNumber = 1;
+  while (ok && readLine(in, &line, &capacity, &hadNul)) {
+    ++lineNumber;
+    TickInput input;
+    if (hadNul || !parseInputLine(line, &input)) {
+      *error = malformedInputMessage(lineNumber);
+      ok = false;
+      break;
+    }
+    read.ticks.push_back(input);
+  }
+  if (ok && std::ferror(in)) {
+    *error = std::string("cannot read ") + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  std::free(line);
+  std::fclose(in);
+  if (!ok) {
+    if (error->rfind("cannot ", 0) != 0) *error = std::string(path) + ": " + *error;
+    return false;
+  }
+  *replay = std::move(read);
+  return true;
+}
+
+std::string formatReplay(const Replay& replay) {
+  std::string text = "# seed " + std::to_string(replay.seed) + " score " + std::to_string(replay.score) + "\n";
+  text.reserve(text.size() + replay.ticks.size() * 12);
+  for (const TickInput& t : replay.ticks) {
+    text += std::to_string(t.relX);
+    text += ' ';
+    text += std::to_string(t.relY);
+    text += t.button ? " 1\n" : " 0\n";
+  }
+  return text;
+}

@@ -1,0 +1,26 @@
+// Every game the player plays is recorded and written, when it ends, to
+// "replays/" in the working folder: YYYYMMDD-HHMMSS-SCORE.replay (UTC), the
+// newest 20 kept, and best.replay for a game that raised the best score.
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+
+#include "world/world.h"
+
+constexpr const char* replayFolder = "replays";
+constexpr const char* bestReplayFile = "replays/best.replay";
+constexpr size_t replaysKept = 20;
+
+// Starts a recording of the game just reset, from its seed and score.
+void beginRecording(void);
+// Adds one tick's input; nothing while no recording runs.
+void recordTickInput(TickInput input);
+// Writes the recording of the game that just ended and stops recording; a
+// failure is one line on standard error and false.
+bool saveRecording(bool raisedBest);
+// Stops recording without writing anything.
+void dropRecording(void);
+
+// The write call the files go through (tests make it fail).
+extern ssize_t (*replayWrite)(int fd, const void* data, size_t size);
