@@ -9,10 +9,12 @@
 void settleGameOver(void) {
   if (score > runBest) runBest = score;
   // An equal score leaves the file alone.
-  const bool raisedBest = score > bestScore;
+  bool raisedBest = score > bestScore;
   if (raisedBest) {
     bestScore = score;
     saveBestScore();
+    // Another game may have stored a higher score meanwhile.
+    raisedBest = bestScore == score;
   }
   // Last, so that a recording that cannot be written costs nothing else.
   saveRecording(raisedBest);
