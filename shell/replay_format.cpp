@@ -135,13 +135,13 @@ bool loadReplay(const char* path, Replay* replay, std::string* error) {
     read.ticks.push_back(input);
   }
   if (ok && std::ferror(in)) {
-    *error = std::string("cannot read ") + path + ": " + std::strerror(errno);
+    *error = std::string("cannot read: ") + std::strerror(errno);
     ok = false;
   }
   std::free(line);
   std::fclose(in);
   if (!ok) {
-    if (error->rfind("cannot ", 0) != 0) *error = std::string(path) + ": " + *error;
+    *error = std::string(path) + ": " + *error;
     return false;
   }
   *replay = std::move(read);

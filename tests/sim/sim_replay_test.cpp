@@ -75,10 +75,14 @@ TEST(SimReplay, MalformedOrMissingFilesExitWithTwoAndOneLine) {
     ASSERT_EQ(splitLines(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find(file + ": " + c.says), std::string::npos) << run.err;
   }
-  const SimRun missing = runSim({"--replay", scratchDir() + "/none.replay"}, "");
-  EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(splitLines(missing.err).size(), 1u) << missing.err;
+  for (const std::string& path : {scratchDir() + "/none.replay", scratchDir()}) {
+    SCOPED_TRACE(path);
+    const SimRun run = runSim({"--replay", path}, "");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(splitLines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("cannot"), std::string::npos) << run.err;
+  }
 }
 
 TEST(SimReplay, SeedOrScoreBesideAReplayIsRefused) {
