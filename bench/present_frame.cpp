@@ -1,14 +1,20 @@
-// Presenting one game frame into a real window (needs an X display, e.g.
-// Xvfb): the game's 320x240 window, and a client the frame's own size.
+// Presenting one game frame into a real window (needs an X display of at
+// least 1920x1080, e.g. xvfb-run -s "-screen 0 1920x1080x24"): the classic
+// 320x240 window, --scale 4's 1280x960 client and a 1920x1080 screen, each
+// with its cost as a multiple of a memset of that many client pixels; and the
+// averaging alone, without the window.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/font.h"
+#include "platform/frame_scale.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "world/world.h"
@@ -47,14 +53,67 @@ bool openWindow(benchmark::State& state, int32_t width, int32_t height) {
   return true;
 }
 
+// Microseconds of one memset of a client of so many 32-bit pixels.
+double memsetMicros(size_t pixels) {
+  std::vector<uint32_t> buffer(pixels);
+  constexpr int rounds = 200;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    std::memset(buffer.data(), 0x5A + i, pixels * 4);
+    benchmark::ClobberMemory();
+  }
+  std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+  return took.count() / rounds;
+}
+
+// The loop's time per iteration, and that as a multiple of the memset.
+void reportAgainstMemset(benchmark::State& state, std::chrono::steady_clock::time_point start, size_t pixels) {
+  std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+  double each = took.count() / static_cast<double>(state.iterations());
+  double memset = memsetMicros(pixels);
+  state.counters["memset_us"] = memset;
+  state.counters["x_memset"] = each / memset;
+}
+
 // A play tick's presentation: the composed frame shown as it is.
 void BM_PresentFrame(benchmark::State& state) {
   if (!openWindow(state, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)))) return;
+  auto start = std::chrono::steady_clock::now();
   for (auto _ : state) presentFrame();
   PlatformRect client = windowClientRect(mainWindow);
   state.SetLabel(std::to_string(client.right) + "x" + std::to_string(client.bottom) + " client");
+  reportAgainstMemset(state, start, static_cast<size_t>(client.right) * client.bottom);
 }
-BENCHMARK(BM_PresentFrame)->Args({320, 240})->Args({640, 480})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentFrame)
+    ->ArgNames({"w", "h"})
+    ->Args({320, 240})
+    ->Args({1280, 960})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
+
+// The averaging alone, from a composed game frame into a client-sized image.
+void BM_AverageFrame(benchmark::State& state) {
+  if (!openWindow(state, 320, 240)) return;
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int fw = static_cast<int>(state.range(2)), fh = static_cast<int>(state.range(3));
+  const PlatformRect source = {0, 0, 640, 480}, dest = {(w - fw) / 2, (h - fh) / 2, (w - fw) / 2 + fw, (h - fh) / 2 + fh};
+  std::vector<uint32_t> image(static_cast<size_t>(w) * h);
+  FrameScaler* scaler = frameScalerCreate();
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    frameScale(scaler, image.data(), w * 4, w, h, videoPixels(backBuffer), &source, &dest);
+    benchmark::ClobberMemory();
+  }
+  frameScalerRelease(scaler);
+  reportAgainstMemset(state, start, image.size());
+}
+BENCHMARK(BM_AverageFrame)
+    ->ArgNames({"w", "h", "fw", "fh"})
+    ->Args({318, 219, 318, 219})
+    ->Args({320, 240, 320, 240})
+    ->Args({1280, 960, 1280, 960})
+    ->Args({1920, 1080, 1440, 1080})
+    ->Unit(benchmark::kMicrosecond);
 
 // A title pass's drawing: present, then the two numbers redrawn.
 void BM_TitlePassDrawing(benchmark::State& state) {

@@ -62,6 +62,8 @@ void drawNumber(int32_t x, int32_t y, int32_t value, Colour text, Colour backgro
 }
 
 void presentFrame(void) {
-  const PlatformRect source = {0, 0, 639, 479};
+  // The whole frame, so that each window pixel of a 320x240 client is exactly
+  // the average of a 2x2 block, and larger windows show every frame pixel.
+  const PlatformRect source = {0, 0, 640, 480};
   videoBlt(primarySurface, &windowRect, backBuffer, &source, 0);
 }

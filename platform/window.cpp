@@ -11,18 +11,14 @@
 #include "platform/display_probe.h"
 #include "platform/events.h"
 #include "platform/frame_hints.h"
+#include "platform/frame_scale.h"
 
 struct PlatformWindow {
   SDL_Window* window;
   SDL_Renderer* renderer;
   SDL_Texture* texture;  // client-sized, 32-bit
   int textureWidth, textureHeight;
-  // Shown colour of every 8- or 16-bit pixel value of the last frame format.
-  std::vector<uint32_t> colours;
-  uint32_t coloursFormat;
-  const SDL_Palette* coloursPalette;
-  uint32_t coloursPaletteVersion;
-  std::vector<int> columns;  // source byte offset of each client column
+  FrameScaler* scaler;  // null until the first present
 };
 
 namespace {
@@ -209,6 +205,7 @@ void destroyWindow(PlatformWindow* window) {
   Message destroy = {MSG_DESTROY, 0};
   dispatchMessage(&destroy);
   windowDropTexture(window);
+  frameScalerRelease(window->scaler);
   if (window->renderer) SDL_DestroyRenderer(window->renderer);
   if (window->window) SDL_DestroyWindow(window->window);
   delete window;
@@ -235,87 +232,10 @@ SDL_Window* windowSdl(PlatformWindow* window) { return window ? window->window :
 
 bool windowSystemFailed(void) { return systemFailed; }
 
-namespace {
-
-// The frame is scaled and converted here in one pass rather than by the
-// renderer: SDL's scaled blit between different formats goes pixel by pixel
-// through its generic converter, and that cost several milliseconds a frame.
-constexpr uint32_t textureFormat = SDL_PIXELFORMAT_RGB888;
-
-uint32_t shownColour(uint32_t value, const SDL_PixelFormat* format) {
-  uint8_t r = 0, g = 0, b = 0;
-  SDL_GetRGB(value, format, &r, &g, &b);
-  return static_cast<uint32_t>(r) << 16 | g << 8 | b;
-}
-
-// The table of shown colours for 8- and 16-bit frames, made again only when
-// the frame's format or palette changes; null for wider pixels.
-const uint32_t* colourTable(PlatformWindow* window, const SDL_PixelFormat* format) {
-  int bytes = format->BytesPerPixel;
-  if (bytes != 1 && bytes != 2) return nullptr;
-  const SDL_Palette* palette = format->palette;
-  uint32_t version = palette ? palette->version : 0;
-  size_t size = bytes == 1 ? 256 : 65536;
-  if (window->colours.size() != size || window->coloursFormat != format->format ||
-      window->coloursPalette != palette || window->coloursPaletteVersion != version) {
-    window->colours.resize(size);
-    for (size_t i = 0; i < size; ++i) window->colours[i] = shownColour(static_cast<uint32_t>(i), format);
-    window->coloursFormat = format->format;
-    window->coloursPalette = palette;
-    window->coloursPaletteVersion = version;
-  }
-  return window->colours.data();
-}
-
-uint32_t readPixel(const uint8_t* p, int bytes) {
-  switch (bytes) {
-    case 3: return SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16) : (p[2] | p[1] << 8 | p[0] << 16);
-    case 4: return *reinterpret_cast<const uint32_t*>(p);
-    default: return 0;
-  }
-}
-
-// Nearest-pixel scaling as SDL's stretchers do it: 16.16 steps from the
-// middle of the first pixel, so the picture is the one SDL would draw.
-int scaledIndex(int i, int step) { return static_cast<int>((static_cast<int64_t>(i) * step + step / 2) >> 16); }
-
-// Writes the whole client area: the source rectangle scaled into dest, black
-// around it.
-void scaleFrame(PlatformWindow* window, uint8_t* texels, int pitch, int width, int height, const SDL_Surface* pixels,
-                const PlatformRect* source, const PlatformRect* dest, const uint32_t* table) {
-  int srcW = source->right - source->left, srcH = source->bottom - source->top;
-  int dstW = dest->right - dest->left, dstH = dest->bottom - dest->top;
-  int stepX = static_cast<int>((static_cast<int64_t>(srcW) << 16) / dstW);
-  int stepY = static_cast<int>((static_cast<int64_t>(srcH) << 16) / dstH);
-  int bytes = pixels->format->BytesPerPixel;
-  int x0 = SDL_max(dest->left, 0), x1 = SDL_min(dest->right, width);
-  if (x1 < x0) x1 = x0;
-  window->columns.resize(static_cast<size_t>(width));
-  for (int x = x0; x < x1; ++x)
-    window->columns[static_cast<size_t>(x)] = (source->left + scaledIndex(x - dest->left, stepX)) * bytes;
-  const int* columns = window->columns.data();
-  for (int y = 0; y < height; ++y) {
-    uint32_t* out = reinterpret_cast<uint32_t*>(texels + static_cast<ptrdiff_t>(y) * pitch);
-    int dy = y - dest->top;
-    if (dy < 0 || dy >= dstH || x0 == x1) {
-      std::memset(out, 0, static_cast<size_t>(width) * 4);
-      continue;
-    }
-    const uint8_t* row = static_cast<const uint8_t*>(pixels->pixels) +
-                         static_cast<ptrdiff_t>(source->top + scaledIndex(dy, stepY)) * pixels->pitch;
-    std::memset(out, 0, static_cast<size_t>(x0) * 4);
-    if (bytes == 2) {
-      for (int x = x0; x < x1; ++x) out[x] = table[*reinterpret_cast<const uint16_t*>(row + columns[x])];
-    } else if (bytes == 1) {
-      for (int x = x0; x < x1; ++x) out[x] = table[row[columns[x]]];
-    } else {
-      for (int x = x0; x < x1; ++x) out[x] = shownColour(readPixel(row + columns[x], bytes), pixels->format);
-    }
-    std::memset(out + x1, 0, static_cast<size_t>(width - x1) * 4);
-  }
-}
-
-}  // namespace
+// The frame is scaled and converted by our own averaging scaler in one pass
+// rather than by the renderer, whose scaled blits between formats go pixel
+// by pixel through SDL's generic converter and pick rather than average.
+static constexpr uint32_t textureFormat = SDL_PIXELFORMAT_RGB888;
 
 bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest) {
   if (!window || !window->renderer || !pixels || !source || !dest) return false;
@@ -333,13 +253,13 @@ bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRe
     window->textureWidth = width;
     window->textureHeight = height;
   }
-  const uint32_t* table = colourTable(window, pixels->format);
+  if (!window->scaler) window->scaler = frameScalerCreate();
   void* texels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(window->texture, nullptr, &texels, &pitch) != 0) return false;
   bool locked = SDL_MUSTLOCK(pixels) ? SDL_LockSurface(pixels) == 0 : true;
   if (locked) {
-    scaleFrame(window, static_cast<uint8_t*>(texels), pitch, width, height, pixels, source, dest, table);
+    frameScale(window->scaler, static_cast<uint32_t*>(texels), pitch, width, height, pixels, source, dest);
     if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   }
   SDL_UnlockTexture(window->texture);

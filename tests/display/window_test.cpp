@@ -11,6 +11,7 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/events.h"
+#include "platform/frame_scale.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "x11_window_id.h"
@@ -127,37 +128,9 @@ TEST_F(GameWindow, PresentScalesTheFrameIntoTheClientArea) {
   EXPECT_EQ(green.b, 0);
 }
 
-TEST_F(GameWindow, PresentedPixelsAreTheFrameScaledToTheClientArea) {
-  ASSERT_TRUE(initDisplay(window, 640, 480));
-  PlatformRect client = windowClientRect(window);
-  PlatformPoint origin = windowClientToScreen(window, PlatformPoint{0, 0});
-  windowRect = PlatformRect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
-  // Every pixel carries its own column, and its row in steps of 16.
-  SDL_Surface* frame = videoPixels(backBuffer);
-  ASSERT_EQ(frame->format->format, SDL_PIXELFORMAT_RGB565);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      static_cast<uint16_t*>(frame->pixels)[y * frame->pitch / 2 + x] =
-          static_cast<uint16_t>((x & 31) << 11 | (x >> 5) << 5 | (y >> 4));
-  presentFrame();
-  int w = client.right, h = client.bottom;
-  std::vector<uint32_t> shown;
-  ASSERT_TRUE(readClient(w, h, &shown)) << SDL_GetError();
-  int misses = 0;
-  for (int cy = 0; cy < h; ++cy)
-    for (int cx = 0; cx < w; ++cx) {
-      uint32_t p = shown[static_cast<size_t>(cy) * w + cx];
-      int column = ((p >> 16 & 0xFF) >> 3) | ((p >> 8 & 0xFF) >> 2) << 5;
-      int band = (p & 0xFF) >> 3;
-      int wantColumn = cx * 639 / w, wantRow = cy * 479 / h;
-      bool rowOk = band == wantRow / 16 || band == (wantRow + 2) / 16 || band == (wantRow - 2) / 16;
-      if (std::abs(column - wantColumn) > 2 || !rowOk) ++misses;
-    }
-  EXPECT_EQ(misses, 0) << "of " << w * h << " client pixels";
-}
-
-// Exactly what SDL's own nearest-pixel stretch of the frame into dest shows,
-// black around it, at both depths the game plays at.
+// Exactly what the averaging scaler makes of the frame in dest, black around
+// it, at both depths the game plays at (the scaler itself is checked against
+// a reference of its own).
 struct StretchCase {
   const char* name;
   const char* depth;
@@ -166,7 +139,7 @@ struct StretchCase {
 
 class PresentedStretch : public GameWindow, public ::testing::WithParamInterface<StretchCase> {};
 
-TEST_P(PresentedStretch, PresentedPixelsAreSdlsStretchOfTheFrame) {
+TEST_P(PresentedStretch, PresentedPixelsAreTheAveragedFrame) {
   const StretchCase& c = GetParam();
   setenv("NUBILO_DISPLAY_DEPTH", c.depth, 1);
   bool made = initDisplay(window, 640, 480);
@@ -189,32 +162,19 @@ TEST_P(PresentedStretch, PresentedPixelsAreSdlsStretchOfTheFrame) {
   presentFrame();
 
   int w = client.right, h = client.bottom;
-  int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
-  SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, frame->format->BitsPerPixel, frame->format->format);
-  ASSERT_NE(stretched, nullptr);
-  if (frame->format->palette) SDL_SetSurfacePalette(stretched, frame->format->palette);
-  SDL_Rect from = {0, 0, 639, 479};
-  ASSERT_EQ(SDL_SoftStretch(frame, &from, stretched, nullptr), 0) << SDL_GetError();
+  std::vector<uint32_t> want(static_cast<size_t>(w) * h);
+  const PlatformRect whole = {0, 0, 640, 480};
+  FrameScaler* scaler = frameScalerCreate();
+  frameScale(scaler, want.data(), w * 4, w, h, frame, &whole, &dest);
+  frameScalerRelease(scaler);
   std::vector<uint32_t> shown;
   ASSERT_TRUE(readClient(w, h, &shown)) << SDL_GetError();
   int misses = 0;
-  for (int cy = 0; cy < h; ++cy)
-    for (int cx = 0; cx < w; ++cx) {
-      uint32_t want = 0;
-      int sx = cx - dest.left, sy = cy - dest.top;
-      if (sx >= 0 && sy >= 0 && sx < dw && sy < dh) {
-        const uint8_t* p = static_cast<const uint8_t*>(stretched->pixels) + sy * stretched->pitch;
-        uint32_t value = stretched->format->BytesPerPixel == 1 ? p[sx] : reinterpret_cast<const uint16_t*>(p)[sx];
-        uint8_t r, g, b;
-        SDL_GetRGB(value, stretched->format, &r, &g, &b);
-        want = static_cast<uint32_t>(r) << 16 | g << 8 | b;
-      }
-      if ((shown[static_cast<size_t>(cy) * w + cx] & 0xFFFFFF) != want && misses++ < 5)
-        ADD_FAILURE() << "client pixel " << cx << ", " << cy << ": shown " << std::hex
-                      << shown[static_cast<size_t>(cy) * w + cx] << ", frame scaled " << want;
-    }
+  for (size_t i = 0; i < shown.size(); ++i)
+    if ((shown[i] & 0xFFFFFF) != want[i] && misses++ < 5)
+      ADD_FAILURE() << "client pixel " << i % w << ", " << i / w << ": shown " << std::hex << shown[i]
+                    << ", frame averaged " << want[i];
   EXPECT_EQ(misses, 0) << "of " << w * h << " client pixels";
-  SDL_FreeSurface(stretched);
 }
 
 INSTANTIATE_TEST_SUITE_P(
