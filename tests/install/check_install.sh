@@ -31,12 +31,14 @@ for f in "${expected[@]}"; do
 done
 gzip -t "$prefix/usr/local/share/doc/nubilo-mini/changelog.gz"
 
-# The installed binary copies the effects from its own ../share/nubilo-mini.
+# The menu entry's Exec line, found on PATH, fills the per-user folder with
+# the effects from the binary's own ../share/nubilo-mini.
+exec_line=$(sed -n 's/^Exec=//p' "$prefix/usr/local/share/applications/$id.desktop")
 home="$prefix/home"
 mkdir -p "$home"
 status=0
-(cd / && env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=nonexistent timeout 20 \
-  "$prefix/usr/local/bin/nubilo-mini" --user-folder >/dev/null 2>&1) || status=$?
+(cd / && env -u XDG_DATA_HOME HOME="$home" PATH="$prefix/usr/local/bin:$PATH" SDL_VIDEODRIVER=nonexistent \
+  timeout 20 $exec_line >/dev/null 2>&1) || status=$?
 [ "$status" -eq 1 ] || { echo "expected exit 1 without a display, got $status"; exit 1; }
 for f in j.wav b.wav y.wav; do
   cmp "$prefix/usr/local/share/nubilo-mini/$f" "$home/.local/share/nubilo-mini/$f"
