@@ -28,14 +28,27 @@ bool makeFolders(const std::string& path) {
   return true;
 }
 
-// The pages are rewritten after the entry is committed, under a lock, each
-// time from what the store holds then: the last writer has seen every entry
-// committed before it, so the pages never miss one for long.
-bool refreshPages(const std::string& dataDir) {
+// The pages are rewritten after the entry is committed, under a lock, from
+// what the store holds then. The lock file keeps the newest id the pages
+// include: a post whose entry is already in them (another post rebuilt them
+// while this one waited) has nothing left to do, so concurrent posts share
+// one rebuild. 0 rebuilds whatever is there.
+bool refreshPages(const std::string& dataDir, int64_t entryId) {
   std::string lockPath = dataDir + "/pages.lock";
   int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = flock(fd, LOCK_EX) == 0 && writePages(pagesFolder(dataDir));
+  bool ok = flock(fd, LOCK_EX) == 0;
+  char text[32] = "";
+  ssize_t n = ok ? pread(fd, text, sizeof text - 1, 0) : -1;
+  text[n > 0 ? n : 0] = '\0';
+  int64_t built = std::strtoll(text, nullptr, 10);
+  if (ok && (entryId == 0 || built < entryId)) {
+    int64_t newest = 0;
+    ok = writePages(pagesFolder(dataDir), &newest);
+    std::string mark = std::to_string(newest) + "\n";
+    if (ok && (ftruncate(fd, 0) != 0 || pwrite(fd, mark.data(), mark.size(), 0) != static_cast<ssize_t>(mark.size())))
+      ok = false;
+  }
   close(fd);
   return ok;
 }
@@ -62,7 +75,7 @@ bool prepareDataFolder(const std::string& dataDir, std::string* error) {
     return false;
   }
   if (!storeOpen(storeFile(dataDir).c_str(), error)) return false;
-  bool ok = refreshPages(dataDir);
+  bool ok = refreshPages(dataDir, 0);
   if (!ok) *error = "cannot write the pages in " + pagesFolder(dataDir);
   storeClose();
   return ok;
@@ -84,12 +97,13 @@ Reply handlePost(const PostRequest& request) {
   if (!request.dataDir || !*request.dataDir) return Reply{500, "the ranking has no data folder"};
   std::string error;
   if (!storeOpen(storeFile(request.dataDir).c_str(), &error)) return Reply{500, "the ranking is not available"};
-  StoreOutcome outcome =
-      storeAdd(entry, request.sender ? request.sender : "", request.now, senderGapSeconds, repeatWindowSeconds);
+  int64_t id = 0;
+  StoreOutcome outcome = storeAdd(entry, request.sender ? request.sender : "", request.now, senderGapSeconds,
+                                  repeatWindowSeconds, &id);
   Reply reply{500, "the entry could not be stored"};
   if (outcome == storeAdded) {
     reply = Reply{200, "stored"};
-    if (!refreshPages(request.dataDir)) reply.text = "stored; the page will show it after the next post";
+    if (!refreshPages(request.dataDir, id)) reply.text = "stored; the page will show it after the next post";
   } else if (outcome == storeRepeat) {
     reply = Reply{200, "already stored"};
   } else if (outcome == storeTooSoon) {

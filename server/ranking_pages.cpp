@@ -138,9 +138,9 @@ bool replaceFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-bool writePages(const std::string& folder) {
+bool writePages(const std::string& folder, int64_t* newest) {
   std::vector<StoredEntry> rows;
-  if (!storeTop(rankingPageRows, &rows)) return false;
+  if (!storeTop(rankingPageRows, &rows, newest)) return false;
   bool html = replaceFile(folder + "/ranking.html", rankingHtml(rows));
   bool json = replaceFile(folder + "/ranking.json", rankingJson(rows));
   return html && json;

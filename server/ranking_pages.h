@@ -15,6 +15,6 @@ std::string rankingJson(const std::vector<StoredEntry>& rows);
 std::string isoTime(int64_t unixSeconds);
 
 // Rewrites ranking.html and ranking.json in folder from the store, each
-// replaced whole (written beside it, then renamed). Callers serialise; see
-// refreshPages in post_handler.
-bool writePages(const std::string& folder);
+// replaced whole (written beside it, then renamed); *newest gets the highest
+// id they include. Callers serialise; see refreshPages in post_handler.
+bool writePages(const std::string& folder, int64_t* newest);

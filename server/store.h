@@ -28,8 +28,11 @@ enum StoreOutcome {
   storeFailed,
 };
 // Adds an entry received at now, deciding the repeat and sender limits in the
-// same transaction, so concurrent posts are judged one after another.
-StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int senderSeconds, int repeatSeconds);
+// same transaction, so concurrent posts are judged one after another. Ids
+// grow in the order entries are committed; *id gets the new one.
+StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int senderSeconds, int repeatSeconds,
+                      int64_t* id);
 
-// The best limit entries, highest score first, ties by arrival.
-bool storeTop(int limit, std::vector<StoredEntry>* rows);
+// The best limit entries, highest score first, ties by arrival, and (when
+// newest is not null) the highest id stored, both as of one moment.
+bool storeTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest);

@@ -36,6 +36,7 @@ int userVersion(void) {
 
 // The schema, made under the write lock so two first posts cannot both make it.
 bool ensureSchema(std::string* error) {
+  if (userVersion() == schemaVersion) return true;
   if (!run("BEGIN IMMEDIATE")) {
     *error = sqlite3_errmsg(db);
     return false;
@@ -111,6 +112,9 @@ bool storeOpen(const char* location, std::string* error) {
     return false;
   }
   sqlite3_busy_timeout(db, busyTimeoutMs);
+  // Each post is a process of its own and the last to close would checkpoint
+  // and drop the log every time; commits checkpoint it as it grows instead.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // WAL lets the page be read while a post writes; NORMAL syncs at checkpoints,
   // so a power cut may cost the last posts but never a whole store.
   if (!run("PRAGMA journal_mode = WAL") || !run("PRAGMA synchronous = NORMAL") || !ensureSchema(error)) {
@@ -126,7 +130,8 @@ void storeClose(void) {
   db = nullptr;
 }
 
-StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int senderSeconds, int repeatSeconds) {
+StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int senderSeconds, int repeatSeconds,
+                      int64_t* id) {
   if (!db || !run("BEGIN IMMEDIATE")) return storeFailed;
   StoreOutcome outcome = storeAdded;
   if (repeatSince(entry, now - repeatSeconds))
@@ -135,6 +140,8 @@ StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int s
     outcome = storeTooSoon;
   else if (!insert(entry, sender, now))
     outcome = storeFailed;
+  else if (id)
+    *id = sqlite3_last_insert_rowid(db);
   if (outcome == storeAdded ? !run("COMMIT") : !run("ROLLBACK")) {
     run("ROLLBACK");
     return storeFailed;
@@ -142,13 +149,16 @@ StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int s
   return outcome;
 }
 
-bool storeTop(int limit, std::vector<StoredEntry>* rows) {
+bool storeTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest) {
   rows->clear();
-  sqlite3_stmt* s = db ? prepare(
-                             "SELECT id, score, name, url, comment, received, sender FROM entries"
-                             " ORDER BY score DESC, id LIMIT ?1")
-                       : nullptr;
-  if (!s) return false;
+  // One read transaction: the rows and the newest id from the same snapshot.
+  if (!db || !run("BEGIN")) return false;
+  sqlite3_stmt* s = prepare(
+      "SELECT id, score, name, url, comment, received, sender FROM entries ORDER BY score DESC, id LIMIT ?1");
+  if (!s) {
+    run("ROLLBACK");
+    return false;
+  }
   sqlite3_bind_int(s, 1, limit);
   int step;
   while ((step = sqlite3_step(s)) == SQLITE_ROW) {
@@ -156,5 +166,13 @@ bool storeTop(int limit, std::vector<StoredEntry>* rows) {
                                 columnText(s, 3), columnText(s, 4), sqlite3_column_int64(s, 5), columnText(s, 6)});
   }
   sqlite3_finalize(s);
-  return step == SQLITE_DONE;
+  bool ok = step == SQLITE_DONE;
+  if (ok && newest) {
+    sqlite3_stmt* m = prepare("SELECT coalesce(max(id), 0) FROM entries");
+    ok = m && sqlite3_step(m) == SQLITE_ROW;
+    if (ok) *newest = sqlite3_column_int64(m, 0);
+    sqlite3_finalize(m);
+  }
+  run("COMMIT");
+  return ok;
 }

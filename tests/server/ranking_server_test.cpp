@@ -211,7 +211,7 @@ TEST_F(RankingServerTest, ConcurrentPostsAreAllStored) {
   std::string error;
   ASSERT_TRUE(storeOpen(storeFile(server.dataDir).c_str(), &error)) << error;
   std::vector<StoredEntry> rows;
-  EXPECT_TRUE(storeTop(1000, &rows));
+  EXPECT_TRUE(storeTop(1000, &rows, nullptr));
   storeClose();
   EXPECT_EQ(rows.size(), static_cast<size_t>(clients * posts));
 
