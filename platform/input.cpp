@@ -34,6 +34,8 @@ bool inputButtonHeld(void) {
   return down || latched;
 }
 
+bool inputPressLatched(void) { return pressLatch; }
+
 bool inputButtonPeek(void) { return buttonDown() || pressLatch; }
 
 void inputNotePress(void) { pressLatch = true; }

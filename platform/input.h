@@ -7,6 +7,8 @@ PlatformPoint inputCursorScreen(void);
 // True when the left button is down now or was pressed since the previous
 // query of either kind; clears the "pressed since" latch.
 bool inputButtonHeld(void);
+// True when a press was noted since the latch was last cleared.
+bool inputPressLatched(void);
 // The same answer as inputButtonHeld, leaving the latch as it is.
 bool inputButtonPeek(void);
 // True when the left button is down at this moment; also clears the latch.

@@ -2,6 +2,7 @@
 #include "frontend/title_screen.h"
 #include "shell/app.h"
 #include "shell/best_score.h"
+#include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
 #include "world/world.h"
@@ -21,6 +22,8 @@ void settleGameOver(void) {
 }
 
 void finishGame(void) {
-  settleGameOver();
+  // A recording shown again changes no score and no file.
+  if (playbackActive()) endPlayback();
+  else settleGameOver();
   titleScreen();
 }

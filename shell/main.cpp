@@ -1,8 +1,10 @@
 // Nubilo mini. Without options "NB.dat" and the sound effects live in the
 // current directory; --user-folder moves them to the per-user folder.
 #include <cstdio>
+#include <cstring>
 
 #include "shell/options.h"
+#include "shell/replay_playback.h"
 #include "shell/start_up.h"
 #include "shell/user_folder.h"
 
@@ -12,6 +14,11 @@ int main(int argc, char** argv) {
     case OPTIONS_BAD_USAGE: return 2;
     case OPTIONS_RUN: break;
   }
+  // A recording named on the command line is found from where the game was
+  // started; "best" is the working folder's own.
+  const bool bestReplay = replayOption && std::strcmp(replayOption, "best") == 0;
+  if (replayOption && !bestReplay && !loadPlayback(replayOption, stderr)) return 2;
   if (useUserFolder && !enterUserFolderFromEnvironment(stderr)) return 1;
+  if (bestReplay && !loadPlayback(replayOption, stderr)) return 2;
   return runGame();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "shell/message_pump.h"
+#include "shell/replay_playback.h"
 #include "shell/tick.h"
 
 static TickProc tickProc = nullptr;
@@ -60,7 +61,7 @@ int runMainLoop(void) {
       }
       slept = false;
       if (tickProc) tickProc();
-      else runTick();
+      else runGameTick();
       ticksInSlot = tickCount - tickCountAtBase;
     }
     // The base is always read before clockSlot, so any other reading is

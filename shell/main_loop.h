@@ -7,8 +7,8 @@ constexpr uint32_t paceSlotMs = 50;
 // Runs ticks until a pump meets the quit message; returns its exit code.
 int runMainLoop(void);
 
-// The work after each tick's pump: runTick, unless a test puts its own
-// (null puts runTick back).
+// The work after each tick's pump: runGameTick, unless a test puts its own
+// (null puts runGameTick back).
 typedef void (*TickProc)(void);
 void setTickProc(TickProc proc);
 

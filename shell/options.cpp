@@ -10,7 +10,18 @@ static constexpr const char* programName = "nubilo-mini";
 
 bool useUserFolder = false;
 
-void resetOptions(void) { useUserFolder = false; }
+const char* replayOption = nullptr;
+
+void resetOptions(void) {
+  useUserFolder = false;
+  replayOption = nullptr;
+}
+
+static bool applyReplay(const char* value) {
+  if (!value || !*value) return false;
+  replayOption = value;
+  return true;
+}
 
 static bool applyUserFolder(const char*) {
   useUserFolder = true;
@@ -31,6 +42,7 @@ static const OptionEntry optionTable[] = {
     {"--help", nullptr, "show this help and exit", nullptr},
     {"--version", nullptr, "print the version and exit", nullptr},
     {"--user-folder", nullptr, "keep the files in the per-user folder (see Files)", applyUserFolder},
+    {"--replay", "FILE", "show a recorded game (best: replays/best.replay)", applyReplay},
 };
 
 static void printHelp(FILE* out) {

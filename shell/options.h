@@ -17,5 +17,9 @@ OptionsResult parseOptions(int argc, char** argv, FILE* out, FILE* err);
 // the current folder.
 extern bool useUserFolder;
 
+// --replay FILE: the recording to show ("best": replays/best.replay); null
+// for none.
+extern const char* replayOption;
+
 // Sets every option variable back to its default.
 void resetOptions(void);

@@ -14,6 +14,7 @@
 #include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/main_loop.h"
+#include "shell/replay_playback.h"
 #include "shell/window_proc.h"
 
 static constexpr const char* gameTitle = "Nubilo mini";
@@ -62,7 +63,8 @@ bool startUp(void) {
   loadMusic();
   // The title screen pumps messages: a signal can close the window from here on.
   endSignalsAsRequests();
-  titleScreen();
+  // A recording to show takes the place of the first title screen.
+  if (!startPlayback()) titleScreen();
   return true;
 }
 

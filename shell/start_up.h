@@ -1,4 +1,5 @@
-// Start-up of the game, up to and including the first title screen.
+// Start-up of the game, up to and including the first title screen (or the
+// start of the recording to show).
 #pragma once
 
 // False when the display cannot be created: the user has been told, the

@@ -3,6 +3,7 @@
 #include "audio/music.h"
 #include "display/surfaces.h"
 #include "shell/app.h"
+#include "shell/replay_playback.h"
 
 bool shutDownDone = false;
 
@@ -46,6 +47,7 @@ intptr_t windowProc(const Message* msg) {
       return 0;
     case MSG_KEYDOWN:
       if (msg->wParam == keyEscape) closeGameWindow();
+      else requestPlaybackStop();
       return 1;
     default:
       return 0;

@@ -1,0 +1,95 @@
+// Playing a recording back in the window.
+#include "shell/replay_playback.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "audio/music.h"
+#include "frontend/title_screen.h"
+#include "platform/events.h"
+#include "platform/input.h"
+#include "shell/replay_format.h"
+#include "shell/replay_record.h"
+#include "shell/tick.h"
+#include "world/world.h"
+
+static Replay loaded;
+static bool haveRecording = false;
+static bool playing = false;
+static bool stopRequested = false;
+static size_t nextTick = 0;
+// Ticks after which the process stops itself (SIGSTOP), so that a test can
+// look at the window: NUBILO_STOP_AT_TICKS=120,240,360.
+static std::set<long> stopTicks;
+
+static void readStopTicks(void) {
+  stopTicks.clear();
+  const char* list = std::getenv("NUBILO_STOP_AT_TICKS");
+  while (list && *list) {
+    char* end = nullptr;
+    long t = std::strtol(list, &end, 10);
+    if (end == list) break;
+    stopTicks.insert(t);
+    list = *end == ',' ? end + 1 : end;
+  }
+}
+
+bool loadPlayback(const char* option, FILE* err) {
+  const char* path = std::strcmp(option, "best") == 0 ? bestReplayFile : option;
+  std::string error;
+  if (!loadReplay(path, &loaded, &error)) {
+    std::fprintf(err, "nubilo-mini: %s\n", error.c_str());
+    return false;
+  }
+  haveRecording = true;
+  return true;
+}
+
+bool playbackActive(void) { return playing; }
+
+bool startPlayback(void) {
+  if (!haveRecording) return false;
+  // As START does, then the recorded game's own seed and score.
+  resetWorld();
+  seedRandom(loaded.seed);
+  score = loaded.score;
+  dropRecording();
+  playing = true;
+  stopRequested = false;
+  nextTick = 0;
+  readStopTicks();
+  // A press made during start-up is no request to stop.
+  forgetEarlierPresses();
+  startGameMusic();
+  return true;
+}
+
+TickInput nextPlaybackInput(void) {
+  if (nextTick >= loaded.ticks.size()) return TickInput{0, 0, false};
+  return loaded.ticks[nextTick++];
+}
+
+void requestPlaybackStop(void) {
+  if (playing) stopRequested = true;
+}
+
+void endPlayback(void) {
+  playing = false;
+  haveRecording = false;
+  loaded.ticks.clear();
+}
+
+void runGameTick(void) {
+  if (playing && (stopRequested || inputPressLatched() || nextTick >= loaded.ticks.size())) {
+    endPlayback();
+    titleScreen();
+    return;
+  }
+  const bool shown = playing;
+  runTick();
+  if (shown && playing && stopTicks.count(tickCount)) raise(SIGSTOP);
+}
