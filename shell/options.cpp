@@ -1,6 +1,7 @@
 #include "shell/options.h"
 
 #include <cstring>
+#include <string>
 
 #ifndef NUBILO_VERSION
 #define NUBILO_VERSION "unknown"
@@ -11,6 +12,8 @@ static constexpr const char* programName = "nubilo-mini";
 bool useUserFolder = false;
 
 const char* replayOption = nullptr;
+// Our own copy: the caller's argument strings need not outlive the parse.
+static std::string replayPath;
 
 void resetOptions(void) {
   useUserFolder = false;
@@ -19,7 +22,8 @@ void resetOptions(void) {
 
 static bool applyReplay(const char* value) {
   if (!value || !*value) return false;
-  replayOption = value;
+  replayPath = value;
+  replayOption = replayPath.c_str();
   return true;
 }
 

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,8 +90,56 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"SingleDash", {"-h"}, "'-h'"},
                       BadCase{"FlagWithValue", {"--version=2"}, "--version"},
                       BadCase{"HugeName", {std::string(200, 'x')}, "xxxx"},
-                      BadCase{"UnknownAfterGood", {"--help", "--nope"}, ""}),
+                      BadCase{"UnknownAfterGood", {"--help", "--nope"}, ""},
+                      BadCase{"ReplayWithoutFile", {"--replay"}, "--replay"},
+                      BadCase{"ReplayEmpty", {"--replay="}, "--replay"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.name; });
+
+TEST(Options, ReplayTakesAFileAndHelpNamesIt) {
+  for (const auto& args : {std::vector<std::string>{"--replay", "game.replay"},
+                           std::vector<std::string>{"--replay=game.replay"}}) {
+    Parsed p = parse(args);
+    EXPECT_EQ(p.result, OPTIONS_RUN) << p.err;
+    ASSERT_NE(replayOption, nullptr);
+    EXPECT_STREQ(replayOption, "game.replay");
+  }
+  EXPECT_EQ(parse({}).result, OPTIONS_RUN);
+  EXPECT_EQ(replayOption, nullptr);
+  EXPECT_NE(parse({"--help"}).out.find("--replay FILE"), std::string::npos);
+}
+
+// A recording that cannot be shown is refused before any window opens: with
+// no display the program would otherwise end with 1.
+TEST(Options, ExecutableRefusesAMissingOrMalformedRecordingWithTwo) {
+  const char* build = std::getenv("NUBILO_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const std::string exe = std::string(build) + "/nubilo-mini";
+  char dir[] = "/tmp/nubilo-badreplay-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string folder = dir;
+  std::ofstream(folder + "/bad.replay") << "# seed 1 score 0\n1 2 0\n1 2\n";
+  std::ofstream(folder + "/headless.replay") << "1 2 0\n";
+  const struct {
+    const char* arg;
+    const char* says;
+  } cases[] = {{"missing.replay", "cannot open missing.replay"},
+               {"bad.replay", "bad.replay: line 3"},
+               {"headless.replay", "headless.replay: line 1"},
+               {"best", "replays/best.replay"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const std::string cmd = "cd '" + folder + "' && SDL_VIDEODRIVER=nonexistent timeout 20 '" + exe + "' --replay " +
+                            c.arg + " >out.txt 2>err.txt";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream in(folder + "/err.txt");
+    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
+  std::filesystem::remove_all(folder);
+}
 
 // The real program answers before it opens anything.
 TEST(Options, ExecutableExitsWithTwoOnAnUnknownOption) {

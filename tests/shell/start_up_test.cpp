@@ -20,6 +20,7 @@
 #include "shell/best_score.h"
 #include "shell/main_loop.h"
 #include "shell/replay_format.h"
+#include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/start_up.h"
 #include "shell/tick.h"
@@ -51,6 +52,8 @@ class Program : public ::testing::Test {
     games = 0;
     escapeAtTick = -1;
     escapeAfterGames = -1;
+    playbackTicks = 0;
+    stopPlaybackAtTick = -1;
     setTickProc(countedTick);
   }
   void TearDown() override {
@@ -63,6 +66,7 @@ class Program : public ::testing::Test {
     releaseFont(scoreFont);
     scoreFont = nullptr;
     setTickProc(nullptr);
+    endPlayback();
     messageBoxScriptEnd();
     inputScriptEnd();
     clockScriptEnd();
@@ -77,7 +81,11 @@ class Program : public ::testing::Test {
   }
 
   static void countedTick() {
-    runTick();
+    if (playbackActive()) {
+      playbackTicks += 1;
+      if (playbackTicks == stopPlaybackAtTick) stopPlayback();
+    }
+    runGameTick();
     ticks += 1;
     if (tickCount == 0) games += 1;  // a game over ran the title screen, which reset the world
     if (ticks == escapeAtTick || games == escapeAfterGames || ticks == 20'000) {
@@ -88,6 +96,9 @@ class Program : public ::testing::Test {
   ScratchDir scratch;
   std::string dir;
   static inline int ticks = 0, games = 0, escapeAtTick = -1, escapeAfterGames = -1;
+  // Ticks run while a recording was shown, and a way to end it at one of them.
+  static inline int playbackTicks = 0, stopPlaybackAtTick = -1;
+  static inline void (*stopPlayback)(void) = nullptr;
 };
 
 TEST_F(Program, EscapeOnTheFirstTitleScreenEndsWithExitCodeZero) {
@@ -167,6 +178,59 @@ TEST_F(Program, AReplaysFileInThePlaceOfTheFolderChangesNothingElse) {
   EXPECT_EQ(readText(replayFolder), "mine");
   EXPECT_NE(errors.find("cannot save the replay"), std::string::npos) << errors;
 }
+
+// A recording shown in the window: how it ends, and what it leaves alone.
+struct PlaybackCase {
+  const char* name;
+  int lines;                // idle ticks in the recording
+  void (*stop)(void);       // what the player does, or null
+  int calls;                // main-loop ticks while showing, the ending one included; 0: ends at the fall
+};
+
+void pressAKey(void) { postMessage(MSG_KEYDOWN, 'a'); }
+void click(void) { inputScriptPress(); }
+
+class Playback : public Program, public ::testing::WithParamInterface<PlaybackCase> {};
+
+TEST_P(Playback, EndsAtTheTitleAndChangesNoScoreOrFile) {
+  const PlaybackCase c = GetParam();
+  std::ofstream(bestScoreFile, std::ios::binary).write("\xe8\x03\x00\x00", 4);  // 1000
+  {
+    std::ofstream recording("game.replay");
+    recording << "# seed 5 score 0\n";
+    for (int i = 0; i < c.lines; ++i) recording << "100 100 0\n";
+  }
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(loadPlayback("game.replay", stderr));
+  testing::internal::GetCapturedStderr();
+  stopPlayback = c.stop;
+  stopPlaybackAtTick = c.stop ? 10 : -1;
+  holdStart();  // the title that follows starts a game of the player's at once
+  escapeAfterGames = 1;
+  ASSERT_TRUE(startUp());
+  EXPECT_TRUE(playbackActive()) << "no title screen before the recording";
+  EXPECT_EQ(runMainLoop(), 0);
+  EXPECT_EQ(games, 1) << "the title screen came after the playback";
+  if (c.calls == 0) {
+    EXPECT_GT(playbackTicks, 10);
+    EXPECT_LT(playbackTicks, c.lines) << "the fall ended it";
+  } else {
+    EXPECT_EQ(playbackTicks, c.calls);
+  }
+  EXPECT_EQ(runBest, 0) << "SEND would still post the run's own best";
+  EXPECT_EQ(bestScore, 1000);
+  EXPECT_EQ(readText(bestScoreFile), std::string("\xe8\x03\x00\x00", 4));
+  EXPECT_NE(access(replayFolder, F_OK), 0) << "a playback is not recorded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, Playback,
+                         // A key is seen by the next tick's pump, a click by
+                         // the tick it came before.
+                         ::testing::Values(PlaybackCase{"AtTheGameOver", 1000, nullptr, 0},
+                                           PlaybackCase{"WhenTheLinesRunOut", 5, nullptr, 6},
+                                           PlaybackCase{"OnAKey", 1000, pressAKey, 11},
+                                           PlaybackCase{"OnAClick", 1000, click, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Program, RefusedDepthShowsItsMessageAndEndsAtTheFirstPump) {
   setenv("NUBILO_DISPLAY_DEPTH", "24", 1);
