@@ -7,3 +7,7 @@
 // answer within the bound. A refused or failed connection counts as an answer:
 // the window system reports those itself.
 bool displayAnswersWithin(int milliseconds);
+// Closes the probe's connection, held open until the window system has made
+// its own: an X server whose last client leaves resets, and the next
+// connection would wait for that.
+void endDisplayProbe(void);

@@ -146,7 +146,9 @@ PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t wi
     systemFailed = true;
     return nullptr;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  endDisplayProbe();
+  if (!started) {
     systemFailed = true;
     return nullptr;
   }

@@ -183,6 +183,7 @@ void reportNotSaved(const char* why) {
 }  // namespace
 
 void loadBestScore(void) {
+  unusableReported = false;  // a new run says it again
   int32_t value = 0;
   if (readStored(bestScoreFile, &value) == STORED_VALUE) bestScore = value;
   removeStaleTemporaries(resolvedPath());
