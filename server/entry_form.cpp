@@ -48,10 +48,8 @@ bool parseScore(std::string_view text, int32_t* score) {
 // dialog's limit and converted from code page 932.
 bool readText(std::string_view raw, bool encoded, const char* what, size_t limit, std::string* out,
               std::string* reason) {
-  std::string bytes(raw.size(), '\0');
-  size_t n = encoded ? formDecode(raw.data(), raw.size(), bytes.data()) : raw.size();
-  if (!encoded) bytes.assign(raw);
-  bytes.resize(n);
+  std::string bytes(raw);
+  if (encoded) bytes.resize(formDecode(raw.data(), raw.size(), bytes.data()));
   if (bytes.size() > limit) {
     *reason = std::string("the ") + what + " is longer than " + std::to_string(limit) + " bytes";
     return false;

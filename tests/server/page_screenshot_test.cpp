@@ -153,7 +153,11 @@ TEST_F(RankingPageShot, ShowsTheTableAndJapaneseGlyphs) {
   ASSERT_EQ(runBounded({convert, shot, ppm}, server.dataDir + "/convert.log", 60), 0);
   Image im;
   ASSERT_TRUE(readPpm(ppm, &im));
-  if (const char* keep = std::getenv("NUBILO_KEEP_SHOT")) std::system(("cp " + shot + " " + keep).c_str());
+  // NUBILO_KEEP_SHOT=FILE keeps the screenshot for a look.
+  if (const char* keep = std::getenv("NUBILO_KEEP_SHOT")) {
+    std::ifstream from(shot, std::ios::binary);
+    std::ofstream(keep, std::ios::binary) << from.rdbuf();
+  }
 
   // The header row: the table's blue band, six cells wide.
   int headerY = -1;
