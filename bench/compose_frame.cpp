@@ -1,5 +1,6 @@
 // Composing one game frame on the headless display (no presentation), next to
 // writing the whole frame once with memset, and the frame's parts on their own.
+// The figure to watch is the first against the second, measured in one run.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -75,9 +76,14 @@ void BM_MemsetWholeFrame(benchmark::State& state) {
 BENCHMARK(BM_MemsetWholeFrame);
 
 // The parts, for where the time goes.
+// A fill is written when the frame is next used; reading a pixel makes it so.
 void BM_PartSkyFill(benchmark::State& state) {
   if (!openDisplay(state)) return;
-  for (auto _ : state) fillFrame(sky);
+  uint8_t r, g, b;
+  for (auto _ : state) {
+    fillFrame(sky);
+    videoReadPixel(backBuffer, 0, 0, &r, &g, &b);
+  }
 }
 BENCHMARK(BM_PartSkyFill);
 

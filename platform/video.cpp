@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <vector>
+
+#include "platform/key_runs.h"
+#include "platform/stretch.h"
 
 struct VideoDisplay {
   PlatformWindow* window;
@@ -25,6 +29,16 @@ struct VideoSurface {
   bool keyed;
   uint32_t key;
   bool sdlKeyOn;  // what SDL currently applies, switched only when a blit needs otherwise
+  // Opaque runs of the keyed pixels, made at the first keyed blit from the
+  // surface and again after its pixels or key changed.
+  KeyRuns* runs;
+  bool runsValid;
+  StretchCache* stretched;  // the last stretch from this surface
+  // A fill not written yet: a later opaque blit over part of it spares
+  // writing that part. Everything that reads or writes the pixels writes it first.
+  bool fillPending;
+  SDL_Rect pendingFill;
+  uint32_t pendingValue;
   VideoSurface* next;
 };
 
@@ -96,6 +110,65 @@ void applyKey(VideoSurface* s, bool on) {
   s->sdlKeyOn = on;
 }
 
+// Writes a pending fill.
+void settle(VideoSurface* s) {
+  if (!s->fillPending) return;
+  s->fillPending = false;
+  SDL_Surface* p = s->pixels;
+  const SDL_Rect& f = s->pendingFill;
+  // Whole rows of a 16-bit surface are one run of pixel pairs: wmemset
+  // writes them as fast as memset writes bytes.
+  if (p->format->BytesPerPixel == 2 && f.x == 0 && f.w == p->w && p->pitch == p->w * 2 && p->w % 2 == 0 &&
+      !SDL_MUSTLOCK(p)) {
+    uint32_t pair = s->pendingValue & 0xFFFF;
+    pair |= pair << 16;
+    wmemset(reinterpret_cast<wchar_t*>(static_cast<uint8_t*>(p->pixels) + static_cast<ptrdiff_t>(f.y) * p->pitch),
+            static_cast<wchar_t>(pair), static_cast<size_t>(f.h) * p->pitch / 4);
+    return;
+  }
+  SDL_FillRect(p, &f, s->pendingValue);
+}
+
+// The pixels changed: the runs no longer hold.
+void touched(VideoSurface* s) {
+  s->runsValid = false;
+  stretchCacheStale(s->stretched);
+}
+
+// An opaque blit over d makes the pending fill under it pointless: when d
+// spans the fill's whole width from its top or to its bottom, the fill
+// shrinks to the rows outside d. False when nothing could be spared.
+bool spareFillUnder(VideoSurface* s, const SDL_Rect& d) {
+  SDL_Rect& f = s->pendingFill;
+  if (!s->fillPending || d.x > f.x || d.x + d.w < f.x + f.w) return false;
+  int top = f.y, bottom = f.y + f.h;
+  if (d.y <= top && d.y + d.h > top) {
+    top = SDL_min(d.y + d.h, bottom);
+  } else if (d.y + d.h >= bottom && d.y < bottom) {
+    bottom = SDL_max(d.y, top);
+  } else {
+    return false;
+  }
+  f.y = top;
+  f.h = bottom - top;
+  if (f.h <= 0) s->fillPending = false;
+  return true;
+}
+
+bool keyedCopy(VideoSurface* src, const SDL_Rect& s, VideoSurface* dst, const SDL_Rect& d) {
+  if (src == dst || src->pixels->format->format != dst->pixels->format->format ||
+      src->pixels->format->palette != dst->pixels->format->palette || !keyRunsSupported(src->pixels) ||
+      !keyRunsSupported(dst->pixels))
+    return false;
+  if (!src->runsValid) {
+    if (!src->runs) src->runs = new KeyRuns;
+    keyRunsBuild(src->runs, src->pixels, src->key);
+    src->runsValid = true;
+  }
+  keyRunsBlit(src->runs, src->pixels, s.x, s.y, s.w, s.h, dst->pixels, d.x, d.y);
+  return true;
+}
+
 bool presentOnto(VideoSurface* primary, const PlatformRect* screenRect, VideoSurface* src, const PlatformRect* srcRect) {
   PlatformWindow* window = primary->display ? primary->display->window : nullptr;
   if (!window) return false;
@@ -103,6 +176,7 @@ bool presentOnto(VideoSurface* primary, const PlatformRect* screenRect, VideoSur
   PlatformRect client = {screenRect->left - origin.x, screenRect->top - origin.y, screenRect->right - origin.x,
                  screenRect->bottom - origin.y};
   if (client.left >= client.right || client.top >= client.bottom) return false;
+  settle(src);
   applyKey(src, false);
   return windowPresent(window, src->pixels, srcRect, &client);
 }
@@ -173,6 +247,8 @@ void videoReleaseSurface(VideoSurface* surface) {
     }
   }
   if (surface->pixels) SDL_FreeSurface(surface->pixels);
+  delete surface->runs;
+  stretchCacheRelease(surface->stretched);
   delete surface;
 }
 
@@ -183,12 +259,28 @@ bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src,
   if (!dst->pixels || !rectInside(dstRect, dst->width, dst->height)) return false;
   SDL_Rect s = toSdl(srcRect), d = toSdl(dstRect);
   bool keyed = (flags & VIDEO_BLT_KEYSRC) && src->keyed;
+  settle(src);
+  touched(dst);
+  if (s.w == d.w && s.h == d.h) {
+    settle(dst);
+    if (keyed && keyedCopy(src, s, dst, d)) return true;
+    applyKey(src, keyed);
+    return SDL_BlitSurface(src->pixels, &s, dst->pixels, &d) == 0;
+  }
   applyKey(src, keyed);
-  if (s.w == d.w && s.h == d.h) return SDL_BlitSurface(src->pixels, &s, dst->pixels, &d) == 0;
-  // Unkeyed stretches between surfaces of one format take SDL's nearest-pixel
+  // Unkeyed stretches between surfaces of one format take the nearest-pixel
   // stretcher directly; SDL_BlitScaled would send 8-bit surfaces the slow way.
-  if (!keyed && src->pixels->format->format == dst->pixels->format->format)
-    return SDL_SoftStretch(src->pixels, &s, dst->pixels, &d) == 0;
+  if (!keyed && src->pixels->format->format == dst->pixels->format->format) {
+    // The stretch covers every pixel of d, so a fill pending under it is spared there.
+    bool spared = src != dst && spareFillUnder(dst, d);
+    if (!spared) settle(dst);
+    if (!src->stretched && src != dst) src->stretched = stretchCacheCreate();
+    bool ok = (src != dst && stretchCached(src->stretched, src->pixels, &s, dst->pixels, &d)) ||
+              SDL_SoftStretch(src->pixels, &s, dst->pixels, &d) == 0;
+    settle(dst);
+    return ok;
+  }
+  settle(dst);
   return SDL_BlitScaled(src->pixels, &s, dst->pixels, &d) == 0;
 }
 
@@ -198,11 +290,19 @@ bool videoFill(VideoSurface* dst, const PlatformRect* rect, uint8_t r, uint8_t g
             SDL_min(rect->bottom, dst->height)};
   if (c.left >= c.right || c.top >= c.bottom) return true;
   SDL_Rect d = toSdl(&c);
-  return SDL_FillRect(dst->pixels, &d, SDL_MapRGB(dst->pixels->format, r, g, b)) == 0;
+  SDL_Rect& f = dst->pendingFill;
+  // An earlier pending fill that this one does not wholly cover is written first.
+  if (dst->fillPending && (d.x > f.x || d.y > f.y || d.x + d.w < f.x + f.w || d.y + d.h < f.y + f.h)) settle(dst);
+  touched(dst);
+  dst->fillPending = true;
+  dst->pendingFill = d;
+  dst->pendingValue = SDL_MapRGB(dst->pixels->format, r, g, b);
+  return true;
 }
 
 bool videoSetColorKey(VideoSurface* surface, uint32_t key) {
   if (!surface || surface->lost || !surface->pixels) return false;
+  touched(surface);
   surface->keyed = true;
   surface->key = key;
   surface->sdlKeyOn = SDL_SetColorKey(surface->pixels, SDL_TRUE, key) == 0;
@@ -238,6 +338,8 @@ bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, i
   SDL_Surface* bitmap = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
   if (!bitmap) return false;
   if (dst && !dst->lost && dst->pixels) {
+    settle(dst);
+    touched(dst);
     SDL_SetSurfaceBlendMode(bitmap, SDL_BLENDMODE_NONE);
     applyKey(dst, false);
     SDL_Rect s = {0, 0, width, height}, d = {0, 0, 0, 0};
@@ -250,13 +352,19 @@ bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, i
 bool videoDrawText(VideoSurface* dst, PlatformFont* font, int32_t x, int32_t y, const char* text, uint8_t textR,
                    uint8_t textG, uint8_t textB, uint8_t backR, uint8_t backG, uint8_t backB) {
   if (!dst || !font || !text || dst->lost || !dst->pixels) return false;
+  settle(dst);
+  touched(dst);
   uint32_t fg = static_cast<uint32_t>(textR) << 16 | textG << 8 | textB;
   uint32_t bg = static_cast<uint32_t>(backR) << 16 | backG << 8 | backB;
   return fontDrawText(font, dst->pixels, x, y, text, fg, bg, true);
 }
 
 SDL_Surface* videoPixels(VideoSurface* surface) {
-  return surface && !surface->lost ? surface->pixels : nullptr;
+  if (!surface || surface->lost) return nullptr;
+  // Handed out for reading, but the caller may write through it as well.
+  if (surface->pixels) settle(surface);
+  touched(surface);
+  return surface->pixels;
 }
 
 int videoSurfaceDepth(VideoSurface* surface) { return surface ? surface->depth : 0; }
@@ -308,6 +416,7 @@ bool videoRestore(VideoSurface* surface) {
     surface->key = 0;
   }
   surface->sdlKeyOn = false;
+  touched(surface);
   SDL_SetColorKey(fresh, SDL_FALSE, 0);
   surface->lost = false;
   return true;
@@ -319,6 +428,10 @@ void videoKeepPixelsWhenLost(VideoSurface* surface) {
 
 void videoMarkLost(VideoSurface* surface) {
   if (!surface || surface->lost) return;
+  // A fill asked for before the loss is part of a kept picture, and gone with any other.
+  if (surface->keepPixels) settle(surface);
+  surface->fillPending = false;
+  touched(surface);
   surface->lost = true;
   // The pixels are gone with the loss, so nothing can read them by accident.
   if (surface->pixels && !surface->keepPixels) SDL_FillRect(surface->pixels, nullptr, 0);

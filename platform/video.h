@@ -53,7 +53,9 @@ bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, i
 bool videoDrawText(VideoSurface* dst, PlatformFont* font, int32_t x, int32_t y, const char* text, uint8_t textR,
                    uint8_t textG, uint8_t textB, uint8_t backR, uint8_t backG, uint8_t backB);
 
-// Pixels of an off-screen surface for reading (null while lost or for the primary).
+// Pixels of an off-screen surface for reading (null while lost or for the
+// primary), as they are after every operation so far; ask again after the
+// next one (a fill is written only when the surface is next used).
 SDL_Surface* videoPixels(VideoSurface* surface);
 int videoSurfaceDepth(VideoSurface* surface);
 // Colour of one pixel as the display shows it; false outside the surface.

@@ -54,9 +54,9 @@ TEST_F(HeadlessDisplay, EightBitSurfacesHoldStaticPaletteIndices) {
   SDL_Surface* s = videoPixels(backBuffer);
   ASSERT_EQ(s->format->format, SDL_PIXELFORMAT_INDEX8);
   fillFrame({0, 0, 255});
-  EXPECT_EQ(static_cast<uint8_t*>(s->pixels)[0], 252);
+  EXPECT_EQ(static_cast<uint8_t*>(videoPixels(backBuffer)->pixels)[0], 252);
   fillFrame({64, 192, 255});  // nearest static colour: cyan
-  EXPECT_EQ(static_cast<uint8_t*>(s->pixels)[0], 254);
+  EXPECT_EQ(static_cast<uint8_t*>(videoPixels(backBuffer)->pixels)[0], 254);
 }
 
 TEST_F(HeadlessDisplay, MissingBitmapStopsTheLoadThere) {
