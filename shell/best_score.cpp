@@ -150,11 +150,35 @@ bool writableByMode(const struct stat& st) {
   return st.st_mode & (group ? S_IWGRP : S_IWOTH);
 }
 
-// A new file beside the old one, synced and renamed over it, then the folder
-// synced: dying mid-save never leaves a truncated file, and a power cut
-// cannot bring the old value back. The errno of a failure, 0 on success.
-int replaceWith(const std::string& target, int32_t value) {
-  std::string temp = target + "." + std::to_string(static_cast<long>(getpid())) + ".tmp";
+// What a save does with the file as it is now.
+enum Verdict { SAVE_WRITE, SAVE_NOT_HIGHER, SAVE_READ_ONLY, SAVE_UNUSABLE };
+
+Verdict judgeSave(const std::string& target, int32_t* stored) {
+  Stored now = readStored(target.c_str(), stored);
+  if (now == STORED_UNUSABLE) return SAVE_UNUSABLE;
+  if (now == STORED_NONE) return SAVE_WRITE;
+  if (*stored >= bestScore) return SAVE_NOT_HIGHER;
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && !writableByMode(st)) return SAVE_READ_ONLY;
+  return SAVE_WRITE;
+}
+
+void reportNotSaved(const char* why) {
+  std::fprintf(stderr, "%s: %s; the best score was not saved\n", bestScoreFile, why);
+}
+
+// True when the save goes on; otherwise what the file says has been acted on.
+bool mayWrite(const std::string& target) {
+  int32_t stored = 0;
+  Verdict verdict = judgeSave(target, &stored);
+  if (verdict == SAVE_NOT_HIGHER) bestScore = stored;  // another game got there first
+  if (verdict == SAVE_READ_ONLY) reportNotSaved("read-only");
+  return verdict == SAVE_WRITE;
+}
+
+// The new file, whole and synced before it is renamed over the old one:
+// dying mid-save never leaves a truncated file. The errno of a failure.
+int writeTemporary(const std::string& temp, int32_t value) {
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   uint32_t v = static_cast<uint32_t>(value);
@@ -163,21 +187,15 @@ int replaceWith(const std::string& target, int32_t value) {
   int error = write(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes) ? 0 : errno ? errno : EIO;
   if (fsync(fd) != 0 && error == 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temp.c_str());
-    return error;
-  }
-  int folder = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
-  return 0;
+  return error;
 }
 
-void reportNotSaved(const char* why) {
-  std::fprintf(stderr, "%s: %s; the best score was not saved\n", bestScoreFile, why);
+// After the rename, so that a power cut cannot bring the old value back.
+void syncFolder(const std::string& target) {
+  int folder = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  fsync(folder);
+  close(folder);
 }
 
 }  // namespace
@@ -191,21 +209,24 @@ void loadBestScore(void) {
 
 void saveBestScore(void) {
   std::string target = resolvedPath();
-  int error = 0;
-  int lock = takeLock(target, &error);
-  if (lock < 0) {
-    reportNotSaved(error == EWOULDBLOCK ? "another game holds NB.dat.lock" : strerror(error));
-    return;
-  }
-  int32_t stored = 0;
-  Stored now = readStored(target.c_str(), &stored);
-  struct stat st;
-  if (now == STORED_VALUE && stored >= bestScore) {
-    bestScore = stored;  // another game got there first
-  } else if (now == STORED_VALUE && stat(target.c_str(), &st) == 0 && !writableByMode(st)) {
-    reportNotSaved("read-only");
-  } else if (now != STORED_UNUSABLE) {
-    if ((error = replaceWith(target, bestScore)) != 0) reportNotSaved(strerror(error));
+  // Looked at once before anything is written, so a save that cannot win writes nothing.
+  if (!mayWrite(target)) return;
+  // Written and synced before the lock is taken: other games wait only for
+  // the check and the rename.
+  std::string temp = target + "." + std::to_string(static_cast<long>(getpid())) + ".tmp";
+  int error = writeTemporary(temp, bestScore);
+  int lock = error == 0 ? takeLock(target, &error) : -1;
+  bool renamed = false;
+  if (lock >= 0 && mayWrite(target)) {
+    renamed = rename(temp.c_str(), target.c_str()) == 0;
+    if (!renamed) error = errno;
   }
   releaseLock(lock);
+  if (renamed) {
+    syncFolder(target);
+    return;
+  }
+  unlink(temp.c_str());
+  if (error == EWOULDBLOCK) reportNotSaved("another game holds NB.dat.lock");
+  else if (error != 0) reportNotSaved(strerror(error));
 }
