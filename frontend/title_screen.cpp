@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "shell/app.h"
 #include "shell/message_pump.h"
+#include "shell/start_trace.h"
 #include "shell/replay_record.h"
 #include "world/world.h"
 
@@ -57,6 +58,7 @@ void enterTitle(void) {
 
 bool runTitlePass(bool* start) {
   presentFrame();
+  traceFirstTitleFrame();
   // Music is first needed at START, so its soundfont waits for a frame on screen.
   finishLoadingMusic();
   drawNumber(560, 250, score, numberText, numberBackground);

@@ -12,6 +12,7 @@
 #include "platform/events.h"
 #include "platform/frame_hints.h"
 #include "platform/frame_scale.h"
+#include "platform/window_manager.h"
 
 struct PlatformWindow {
   SDL_Window* window;
@@ -126,8 +127,10 @@ bool displayNamed(void) {
 }
 
 // The frame sizes are known only once the window manager has framed the
-// window; without one they stay zero, so the wait is kept short.
+// window; without one they stay zero, so there is no wait at all then, and
+// a short one where it cannot be told.
 void waitForFrame(SDL_Window* window) {
+  if (!windowManagerRuns(window)) return;
   for (int i = 0; i < 25; ++i) {
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right))

@@ -66,6 +66,7 @@ static void printHelp(FILE* out) {
                "  NUBILO_DISPLAY_DEPTH   8 or 16 bits per pixel (default 16)\n"
                "  SDL_SOUNDFONTS         General MIDI soundfont file for the music\n"
                "  NUBILO_TICK_TRACE      file to write each tick's start delay to\n"
+               "  NUBILO_START_TRACE     file to write the time to the first title frame to\n"
                "\nFiles: the best score \"NB.dat\" and the sound effects \"j.wav\", \"b.wav\"\n"
                "and \"y.wav\" are read from and written to the current folder. With\n"
                "--user-folder that is ${XDG_DATA_HOME:-~/.local/share}/nubilo-mini, made when\n"

@@ -14,6 +14,7 @@
 #include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/main_loop.h"
+#include "shell/start_trace.h"
 #include "shell/replay_playback.h"
 #include "shell/window_proc.h"
 
@@ -41,11 +42,14 @@ bool startUp(void) {
   setWindowProc(windowProc);
 
   ResourceData icon = findIcon("#147");
+  traceStartStep("main");
   mainWindow = createWindow(gameTitle, 100, 50, 320, 240, icon.data, static_cast<uint32_t>(icon.size));
   if (mainWindow) setGameWindowId(windowSdlId(mainWindow));
+  traceStartStep("window");
 
   // A bold Times-like serif, chosen by fontconfig from its attributes.
   scoreFont = createFont(scoreFontPattern, 30, 10);
+  traceStartStep("font");
 
   // Without a window the game would run unseen with no way to stop it, so
   // that counts as a display that cannot be made.
@@ -58,9 +62,12 @@ bool startUp(void) {
   updateWindowRect();
   loadBestScore();
   loadBitmaps(640, 480);
+  traceStartStep("bitmaps");
   SDL_ShowCursor(SDL_ENABLE);
   initMusic();
+  traceStartStep("audio-device");
   loadMusic();
+  traceStartStep("music");
   // The title screen pumps messages: a signal can close the window from here on.
   endSignalsAsRequests();
   // A recording to show takes the place of the first title screen.
