@@ -156,7 +156,7 @@ TEST_F(RealGame, RecordingReplaysToTheSavedScoreInTheSimulatorAndTheWindow) {
   unsigned long window = windowOf(x, game, 60);
   ASSERT_NE(window, 0u) << readText(scratch.path + "/err.txt");
   const std::string w = std::to_string(window);
-  xdotool("mousemove --window " + w + " 290 37 mousedown 1 sleep 0.5 mouseup 1 sleep 0.6 "
+  xdotool("mousemove --window " + w + " 290 37 mousedown 1 sleep 1.2 mouseup 1 sleep 0.6 "
           "mousemove --window " + w + " 230 50 mousedown 1 sleep 0.4 mouseup 1 sleep 0.6 "
           "mousemove --window " + w + " 250 60 mousedown 1 sleep 0.3 mouseup 1");
   // The game ends by itself: the boy rides to the left edge or misses a cloud.
