@@ -22,7 +22,6 @@
 #include "shell/app.h"
 #include "shell/replay_format.h"
 #include "tests/replay/private_x.h"
-#include "tests/shell/scratch_dir.h"
 #include "tests/sim/sim_runner.h"
 
 namespace {
@@ -112,7 +111,9 @@ int differingPixels(const Picture& a, const Picture& b) {
 class RealGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(enterScratchDir(&scratch, "nubilo-replay-window"));
+    // The game's folder, beside the simulator runner's files.
+    folder = scratchDir() + "/game";
+    ASSERT_TRUE(fs::create_directory(folder));
     ASSERT_TRUE(startPrivateX(&x)) << "Xvfb did not start";
   }
   void TearDown() override {
@@ -128,15 +129,15 @@ class RealGame : public ::testing::Test {
     }
     SDL_Quit();
     stopPrivateX(&x);
-    ASSERT_TRUE(leaveScratchDir(&scratch));
   }
   // Ends the game the way a signal does (like the close box) and asks for 0.
   void endGame() {
     ASSERT_EQ(kill(game, SIGTERM), 0);
     int status = 0;
-    ASSERT_TRUE(waitFor(game, &status, false, 120)) << readText(scratch.path + "/err.txt");
+    ASSERT_TRUE(waitFor(game, &status, false, 120)) << readText(folder + "/err.txt");
     game = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << ": " << readText(folder + "/err.txt");
   }
   void xdotool(const std::string& actions) {
     int code = 0;
@@ -144,17 +145,17 @@ class RealGame : public ::testing::Test {
     ASSERT_EQ(code, 0) << out;
   }
 
-  ScratchDir scratch;
+  std::string folder;
   PrivateX x;
   pid_t game = -1;
 };
 
 TEST_F(RealGame, RecordingReplaysToTheSavedScoreInTheSimulatorAndTheWindow) {
   // Play: START pressed and held, so the first ticks charge a jump; two more.
-  game = startOn(x, scratch.path, {NUBILO_GAME_PATH}, {});
+  game = startOn(x, folder, {NUBILO_GAME_PATH}, {});
   ASSERT_GT(game, 0);
   unsigned long window = windowOf(x, game, 60);
-  ASSERT_NE(window, 0u) << readText(scratch.path + "/err.txt");
+  ASSERT_NE(window, 0u) << readText(folder + "/err.txt");
   const std::string w = std::to_string(window);
   xdotool("mousemove --window " + w + " 290 37 mousedown 1 sleep 1.2 mouseup 1 sleep 0.6 "
           "mousemove --window " + w + " 230 50 mousedown 1 sleep 0.4 mouseup 1 sleep 0.6 "
@@ -162,24 +163,24 @@ TEST_F(RealGame, RecordingReplaysToTheSavedScoreInTheSimulatorAndTheWindow) {
   // The game ends by itself: the boy rides to the left edge or misses a cloud.
   std::string recording;
   for (int i = 0; i < 1200 && recording.empty(); ++i) {
-    for (const std::string& name : filesIn(scratch.path + "/replays")) {
+    for (const std::string& name : filesIn(folder + "/replays")) {
       if (name != "best.replay" && name.size() > 7 && name.substr(name.size() - 7) == ".replay") recording = name;
     }
     if (recording.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ASSERT_FALSE(recording.empty()) << "no recording within 120 s; " << readText(scratch.path + "/err.txt");
-  const std::string file = scratch.path + "/replays/" + recording;
+  ASSERT_FALSE(recording.empty()) << "no recording within 120 s; " << readText(folder + "/err.txt");
+  const std::string file = folder + "/replays/" + recording;
   // best.replay follows the game's own file at once; then end the program.
-  for (int i = 0; i < 100 && !fs::exists(scratch.path + "/replays/best.replay"); ++i) {
+  for (int i = 0; i < 100 && !fs::exists(folder + "/replays/best.replay"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   endGame();
 
-  const std::string nbDat = readText(scratch.path + "/NB.dat");
+  const std::string nbDat = readText(folder + "/NB.dat");
   ASSERT_EQ(nbDat.size(), 4u);
   const int32_t saved = static_cast<int32_t>(uint32_t(uint8_t(nbDat[0])) | uint32_t(uint8_t(nbDat[1])) << 8 |
                                              uint32_t(uint8_t(nbDat[2])) << 16 | uint32_t(uint8_t(nbDat[3])) << 24);
-  EXPECT_EQ(readText(scratch.path + "/replays/best.replay"), readText(file));
+  EXPECT_EQ(readText(folder + "/replays/best.replay"), readText(file));
   Replay game1;
   std::string error;
   ASSERT_TRUE(loadReplay(file.c_str(), &game1, &error)) << error;
@@ -205,9 +206,9 @@ TEST_F(RealGame, RecordingReplaysToTheSavedScoreInTheSimulatorAndTheWindow) {
   const size_t n = game1.ticks.size();
   ASSERT_GE(n, 8u);
   const std::vector<size_t> looks = {n / 4, n / 2, 3 * n / 4};
-  const std::set<std::string> before = filesIn(scratch.path + "/replays");
+  const std::set<std::string> before = filesIn(folder + "/replays");
   std::string stops = std::to_string(looks[0]) + "," + std::to_string(looks[1]) + "," + std::to_string(looks[2]);
-  game = startOn(x, scratch.path, {NUBILO_GAME_PATH, "--replay", file}, {"NUBILO_STOP_AT_TICKS=" + stops});
+  game = startOn(x, folder, {NUBILO_GAME_PATH, "--replay", file}, {"NUBILO_STOP_AT_TICKS=" + stops});
   ASSERT_GT(game, 0);
 
   // The reference window, beside it on the same server.
@@ -221,13 +222,13 @@ TEST_F(RealGame, RecordingReplaysToTheSavedScoreInTheSimulatorAndTheWindow) {
   for (size_t tick : looks) {
     SCOPED_TRACE("tick " + std::to_string(tick));
     int status = 0;
-    ASSERT_TRUE(waitFor(game, &status, true, 120)) << readText(scratch.path + "/err.txt");
+    ASSERT_TRUE(waitFor(game, &status, true, 120)) << readText(folder + "/err.txt");
     ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
     unsigned long shownIn = windowOf(x, game, 60);
     ASSERT_NE(shownIn, 0u);
     Picture shown, expected;
-    ASSERT_TRUE(grabWindow(x, shownIn, scratch.path + "/shown.ppm", &shown));
-    const std::string bmp = scratch.path + "/sim.bmp";
+    ASSERT_TRUE(grabWindow(x, shownIn, folder + "/shown.ppm", &shown));
+    const std::string bmp = folder + "/sim.bmp";
     const SimRun snap = runSim({"--replay", file, "--snapshot", std::to_string(tick), bmp}, "");
     ASSERT_EQ(snap.exitCode, 0) << snap.err;
     ASSERT_TRUE(presentSnapshot(bmp, &expected)) << SDL_GetError();
@@ -239,8 +240,8 @@ TEST_F(RealGame, RecordingReplaysToTheSavedScoreInTheSimulatorAndTheWindow) {
   // The playback goes on to its end and the title screen; then the program ends.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   endGame();
-  EXPECT_EQ(readText(scratch.path + "/NB.dat"), nbDat) << "a playback saves no score";
-  EXPECT_EQ(filesIn(scratch.path + "/replays"), before) << "a playback is not recorded";
+  EXPECT_EQ(readText(folder + "/NB.dat"), nbDat) << "a playback saves no score";
+  EXPECT_EQ(filesIn(folder + "/replays"), before) << "a playback is not recorded";
 }
 
 }  // namespace
