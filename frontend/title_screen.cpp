@@ -11,6 +11,7 @@
 #include "shell/message_pump.h"
 #include "shell/start_trace.h"
 #include "shell/replay_record.h"
+#include "shell/view.h"
 #include "world/world.h"
 
 static constexpr Rect titleSource = {0, 0, 639, 479};
@@ -74,7 +75,8 @@ bool runTitlePass(bool* start) {
     PlatformPoint cursor = inputCursorScreen();
     // Measured against where the window is now, moved or not.
     PlatformPoint origin = mainWindow ? windowClientToScreen(mainWindow, PlatformPoint{0, 0}) : clientOrigin;
-    TitleZone zone = titleZoneAt(cursor.x - origin.x, cursor.y - origin.y);
+    PlatformPoint at = windowPixelsAt(cursor, origin);
+    TitleZone zone = titleZoneAt(at.x, at.y);
     if (zone == titleZoneStart) *start = true;
     if (zone == titleZoneSend) runSendScoreDialog();
   }

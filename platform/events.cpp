@@ -9,6 +9,8 @@
 #include "platform/input.h"
 #include "platform/video.h"
 
+static_assert(keyF11 == SDLK_F11 && keyReturn == SDLK_RETURN, "key codes are SDL's");
+
 namespace {
 
 std::deque<Message> queue;
@@ -66,6 +68,7 @@ void translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_MOVED) queue.push_back(Message{MSG_MOVE, 0});
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) queue.push_back(Message{MSG_SIZE, 0});
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !modal) queue.push_back(Message{MSG_CLOSE, 0});
       break;
     case SDL_KEYDOWN:
@@ -74,6 +77,7 @@ void translate(const SDL_Event& e) {
       // among them) must not reach the game as key presses.
       if (e.key.keysym.mod & KMOD_ALT) {
         if (e.key.keysym.sym == SDLK_F4) queue.push_back(Message{MSG_CLOSE, 0});
+        else queue.push_back(Message{MSG_SYSKEYDOWN, keyCode(e.key.keysym.sym)});
       } else {
         queue.push_back(Message{MSG_KEYDOWN, keyCode(e.key.keysym.sym)});
       }

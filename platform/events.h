@@ -11,6 +11,8 @@ enum MessageType : uint32_t {
   MSG_CLOSE,        // close box, Alt+F4, window manager close
   MSG_DESTROY,      // sent by destroyWindow, never queued
   MSG_QUIT,         // wParam: exit code
+  MSG_SIZE,         // the game window's client area changed size (fullscreen on or off)
+  MSG_SYSKEYDOWN,   // wParam: key code of a key pressed with Alt (Alt+F4 comes as MSG_CLOSE)
 };
 
 struct Message {
@@ -19,6 +21,8 @@ struct Message {
 };
 
 constexpr intptr_t keyEscape = 27;
+constexpr intptr_t keyReturn = 13;
+constexpr intptr_t keyF11 = 0x40000044;  // SDL's code for it
 
 // Takes the next message without waiting; false when the queue is empty.
 // Input events of the game window are swallowed while a modal window is open.

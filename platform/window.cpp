@@ -142,8 +142,19 @@ void waitForFrame(SDL_Window* window) {
 
 }  // namespace
 
-PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
-                             const unsigned char* iconData, uint32_t iconSize) {
+namespace {
+
+bool tooBig = false;
+int tooBigScreenW = 0, tooBigScreenH = 0;
+
+// The window with its outer top-left at (x, y): either its outer size is
+// given and the client is what the frame leaves of it, or the client size is
+// given and the window moves up and left only as far as it must to fit the
+// screen. Null when the window system or the window cannot be made, or when
+// a given client size is larger than the screen.
+PlatformWindow* openWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, bool clientSize,
+                           const unsigned char* iconData, uint32_t iconSize) {
+  tooBig = false;
   if (!displayAnswersWithin(displayAnswerMs)) {
     SDL_SetError("the display did not answer within %d ms", displayAnswerMs);
     systemFailed = true;
@@ -169,6 +180,16 @@ PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t wi
     systemFailed = true;
     return nullptr;
   }
+  SDL_Rect screen = {0, 0, 0, 0};
+  bool screenKnown = SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0;
+  if (clientSize && screenKnown && (width > screen.w || height > screen.h)) {
+    tooBig = true;
+    tooBigScreenW = screen.w;
+    tooBigScreenH = screen.h;
+    SDL_SetError("a %dx%d client does not fit the %dx%d screen", width, height, screen.w, screen.h);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   SDL_Window* window = SDL_CreateWindow(title ? title : "", x, y, width, height, SDL_WINDOW_SHOWN);
   if (!window) {
     systemFailed = true;
@@ -184,7 +205,14 @@ PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t wi
   waitForFrame(window);
   int top = 0, left = 0, bottom = 0, right = 0;
   SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
-  if (top || left || bottom || right) {
+  if (clientSize) {
+    int outerW = width + left + right, outerH = height + top + bottom;
+    if (screenKnown) {
+      x = SDL_max(SDL_min(x, screen.x + screen.w - outerW), screen.x);
+      y = SDL_max(SDL_min(y, screen.y + screen.h - outerH), screen.y);
+    }
+    SDL_SetWindowPosition(window, x + left, y + top);
+  } else if (top || left || bottom || right) {
     // The outer size is given; the client area is what the frame leaves of it.
     SDL_SetWindowSize(window, SDL_max(width - left - right, 1), SDL_max(height - top - bottom, 1));
     SDL_SetWindowPosition(window, x + left, y + top);
@@ -203,6 +231,26 @@ PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t wi
   w->window = window;
   w->renderer = renderer;
   return w;
+}
+
+}  // namespace
+
+PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
+                             const unsigned char* iconData, uint32_t iconSize) {
+  return openWindow(title, x, y, width, height, false, iconData, iconSize);
+}
+
+PlatformWindow* createWindowForClient(const char* title, int32_t x, int32_t y, int32_t clientWidth,
+                                      int32_t clientHeight, const unsigned char* iconData, uint32_t iconSize) {
+  return openWindow(title, x, y, clientWidth, clientHeight, true, iconData, iconSize);
+}
+
+bool windowTooBigForScreen(int32_t* screenWidth, int32_t* screenHeight) {
+  if (tooBig) {
+    if (screenWidth) *screenWidth = tooBigScreenW;
+    if (screenHeight) *screenHeight = tooBigScreenH;
+  }
+  return tooBig;
 }
 
 void destroyWindow(PlatformWindow* window) {

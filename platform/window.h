@@ -17,6 +17,13 @@ typedef struct PlatformWindow PlatformWindow;
 // a driver that shows nothing (unless SDL_VIDEODRIVER asked for one).
 PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
                              const unsigned char* iconData, uint32_t iconSize);
+// The same with the client area's size given instead: its outer top-left is
+// (x, y), moved up or left only as far as needed to fit the screen. Null also
+// when that client area is larger than the screen (windowTooBigForScreen).
+PlatformWindow* createWindowForClient(const char* title, int32_t x, int32_t y, int32_t clientWidth,
+                                      int32_t clientHeight, const unsigned char* iconData, uint32_t iconSize);
+// True when the last window asked for did not fit the screen, whose size it gives.
+bool windowTooBigForScreen(int32_t* screenWidth, int32_t* screenHeight);
 // Sends MSG_DESTROY to the window procedure, then closes the window.
 void destroyWindow(PlatformWindow* window);
 // Client rectangle: 0, 0, client width, client height.
@@ -35,3 +42,8 @@ bool windowSystemFailed(void);
 bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest);
 // Drops the window's streaming texture; the next present makes a new one.
 void windowDropTexture(PlatformWindow* window);
+
+// Desktop fullscreen on or off. Leaving it gives the window back its place
+// and client size from before.
+bool windowSetFullscreen(PlatformWindow* window, bool on);
+bool windowIsFullscreen(PlatformWindow* window);

@@ -1,10 +1,13 @@
 // Program-wide objects of the shell.
 #include "shell/app.h"
 
+#include "shell/view.h"
+
 PlatformWindow* mainWindow = nullptr;
 PlatformFont* scoreFont = nullptr;
 PlatformRect windowRect = {0, 0, 0, 0};
 PlatformPoint clientOrigin = {0, 0};
+uint32_t viewChanges = 0;
 
 int32_t runBest = 0;
 int32_t bestScore = 0;
@@ -13,8 +16,15 @@ void updateWindowRect(void) {
   if (!mainWindow) return;
   PlatformRect client = windowClientRect(mainWindow);
   clientOrigin = windowClientToScreen(mainWindow, PlatformPoint{0, 0});
-  windowRect.left = client.left + clientOrigin.x;
-  windowRect.right = client.right + clientOrigin.x;
-  windowRect.top = client.top + clientOrigin.y;
-  windowRect.bottom = client.bottom + clientOrigin.y;
+  const bool fullscreen = windowIsFullscreen(mainWindow);
+  static int32_t lastWidth = -1, lastHeight = -1;
+  static bool lastFullscreen = false;
+  if (client.right != lastWidth || client.bottom != lastHeight || fullscreen != lastFullscreen) viewChanges += 1;
+  lastWidth = client.right;
+  lastHeight = client.bottom;
+  lastFullscreen = fullscreen;
+  PlatformRect frame = frameInClient(client.right, client.bottom, fullscreen);
+  PlatformRect screen = {frame.left + clientOrigin.x, frame.top + clientOrigin.y, frame.right + clientOrigin.x,
+                         frame.bottom + clientOrigin.y};
+  windowRect = screen;
 }

@@ -8,12 +8,17 @@
 
 extern PlatformWindow* mainWindow;
 extern PlatformFont* scoreFont;
-// Client area in screen pixels, and its top-left corner.
+// Where presentations go, in screen pixels: the client area in a window, the
+// frame's centred 4:3 part of it in fullscreen; and the client's top-left corner.
 extern PlatformRect windowRect;
 extern PlatformPoint clientOrigin;
 
 // Recomputes windowRect and clientOrigin from mainWindow.
 void updateWindowRect(void);
+
+// Counts changes of the client's size and of fullscreen, so that a screen
+// that presents only when something changed can tell.
+extern uint32_t viewChanges;
 
 extern int32_t runBest;    // best score of this run
 extern int32_t bestScore;  // best score of all runs, kept in "NB.dat"

@@ -1,5 +1,6 @@
 #include "shell/options.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,8 @@
 static constexpr const char* programName = "nubilo-mini";
 
 bool useUserFolder = false;
+int32_t windowScale = 1;
+bool startFullscreen = false;
 
 const char* replayOption = nullptr;
 // Our own copy: the caller's argument strings need not outlive the parse.
@@ -18,6 +21,8 @@ static std::string replayPath;
 void resetOptions(void) {
   useUserFolder = false;
   replayOption = nullptr;
+  windowScale = 1;
+  startFullscreen = false;
 }
 
 static bool applyReplay(const char* value) {
@@ -29,6 +34,18 @@ static bool applyReplay(const char* value) {
 
 static bool applyUserFolder(const char*) {
   useUserFolder = true;
+  return true;
+}
+
+// A whole number 1..6 and nothing else ("2x", " 2" and "+2" are bad values).
+static bool applyScale(const char* value) {
+  if (!value || value[0] < '1' || value[0] > '6' || value[1] != '\0') return false;
+  windowScale = value[0] - '0';
+  return true;
+}
+
+static bool applyFullscreen(const char*) {
+  startFullscreen = true;
   return true;
 }
 
@@ -47,6 +64,8 @@ static const OptionEntry optionTable[] = {
     {"--version", nullptr, "print the version and exit", nullptr},
     {"--user-folder", nullptr, "keep the files in the per-user folder (see Files)", applyUserFolder},
     {"--replay", "FILE", "show a recorded game (best: replays/best.replay)", applyReplay},
+    {"--scale", "N", "a window N times 320x240 (N = 2..6; 1: the classic one)", applyScale},
+    {"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter switches)", applyFullscreen},
 };
 
 static void printHelp(FILE* out) {

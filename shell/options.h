@@ -1,6 +1,7 @@
 // The game's command line. With no options the game is the classic one:
 // the classic window, "NB.dat" and the effects in the current folder.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 enum OptionsResult {
@@ -20,6 +21,11 @@ extern bool useUserFolder;
 // --replay FILE: the recording to show ("best": replays/best.replay); null
 // for none.
 extern const char* replayOption;
+// --scale N: the window's client area is N x 320 by N x 240 (1, the default,
+// is the classic window: 320x240 outer size).
+extern int32_t windowScale;
+// --fullscreen: start in desktop fullscreen.
+extern bool startFullscreen;
 
 // Sets every option variable back to its default.
 void resetOptions(void);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "audio/music.h"
 #include "display/surfaces.h"
 #include "frontend/title_screen.h"
@@ -14,8 +16,10 @@
 #include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/main_loop.h"
-#include "shell/start_trace.h"
+#include "shell/options.h"
 #include "shell/replay_playback.h"
+#include "shell/start_trace.h"
+#include "shell/view.h"
 #include "shell/window_proc.h"
 
 static constexpr const char* gameTitle = "Nubilo mini";
@@ -37,13 +41,27 @@ static ResourceData findIcon(const char* groupName) {
   return icon;
 }
 
-bool startUp(void) {
+// The classic window by its outer size, or a --scale window by its client's.
+static PlatformWindow* createGameWindow(void) {
+  ResourceData icon = findIcon("#147");
+  const uint32_t iconSize = static_cast<uint32_t>(icon.size);
+  if (windowScale <= 1) return createWindow(gameTitle, 100, 50, 320, 240, icon.data, iconSize);
+  return createWindowForClient(gameTitle, 100, 50, windowScale * 320, windowScale * 240, icon.data, iconSize);
+}
+
+StartUpResult startUp(void) {
   shutDownDone = false;
   setWindowProc(windowProc);
 
-  ResourceData icon = findIcon("#147");
   traceStartStep("main");
-  mainWindow = createWindow(gameTitle, 100, 50, 320, 240, icon.data, static_cast<uint32_t>(icon.size));
+  mainWindow = createGameWindow();
+  int32_t screenWidth = 0, screenHeight = 0;
+  if (!mainWindow && windowTooBigForScreen(&screenWidth, &screenHeight)) {
+    std::fprintf(stderr, "nubilo-mini: --scale %d needs a %dx%d window; the screen is %dx%d\n",
+                 static_cast<int>(windowScale), static_cast<int>(windowScale * 320), static_cast<int>(windowScale * 240),
+                 static_cast<int>(screenWidth), static_cast<int>(screenHeight));
+    return START_UP_BAD_USAGE;
+  }
   if (mainWindow) setGameWindowId(windowSdlId(mainWindow));
   traceStartStep("window");
 
@@ -57,9 +75,10 @@ bool startUp(void) {
     messageBox(mainWindow ? windowSdl(mainWindow) : nullptr, "Can't create DirectDraw Object", "error");
     Message close = {MSG_CLOSE, 0};
     dispatchMessage(&close);  // destroys the window and shuts down
-    return false;
+    return START_UP_FAILED;
   }
   updateWindowRect();
+  if (startFullscreen) setFullscreen(true);
   loadBestScore();
   loadBitmaps(640, 480);
   traceStartStep("bitmaps");
@@ -72,11 +91,15 @@ bool startUp(void) {
   endSignalsAsRequests();
   // A recording to show takes the place of the first title screen.
   if (!startPlayback()) titleScreen();
-  return true;
+  return START_UP_DONE;
 }
 
 int runGame(void) {
   installEndSignals();
-  if (!startUp()) return 1;
+  switch (startUp()) {
+    case START_UP_FAILED: return 1;
+    case START_UP_BAD_USAGE: return 2;
+    case START_UP_DONE: break;
+  }
   return runMainLoop();
 }

@@ -5,14 +5,16 @@
 #include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
+#include "shell/view.h"
 
 TickInput readTickInput(bool controlTick) {
   if (playbackActive()) return nextPlaybackInput();
   const PlatformPoint cursor = inputCursorScreen();
   // Only the control step consumes a press; other ticks leave it waiting.
   const bool button = controlTick ? inputButtonHeld() : inputButtonPeek();
-  const TickInput input = {static_cast<int32_t>(static_cast<int64_t>(cursor.x) - clientOrigin.x),
-                           static_cast<int32_t>(static_cast<int64_t>(cursor.y) - clientOrigin.y), button};
+  // Classic window pixels, whatever the window's size.
+  const PlatformPoint at = windowPixelsAt(cursor, clientOrigin);
+  const TickInput input = {at.x, at.y, button};
   recordTickInput(input);
   return input;
 }

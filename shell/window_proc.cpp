@@ -4,6 +4,7 @@
 #include "display/surfaces.h"
 #include "shell/app.h"
 #include "shell/replay_playback.h"
+#include "shell/view.h"
 
 bool shutDownDone = false;
 
@@ -33,6 +34,7 @@ intptr_t windowProc(const Message* msg) {
       shutDown();
       return 1;
     case MSG_MOVE:
+    case MSG_SIZE:
       updateWindowRect();
       return 1;
     case MSG_CLOSE:
@@ -47,8 +49,15 @@ intptr_t windowProc(const Message* msg) {
       return 0;
     case MSG_KEYDOWN:
       if (msg->wParam == keyEscape) closeGameWindow();
+      else if (msg->wParam == keyF11 && !shutDownDone) toggleFullscreen();
       else requestPlaybackStop();
       return 1;
+    case MSG_SYSKEYDOWN:
+      if (msg->wParam == keyReturn && !shutDownDone) {
+        toggleFullscreen();
+        return 1;
+      }
+      return 0;
     default:
       return 0;
   }

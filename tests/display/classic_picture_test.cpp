@@ -13,6 +13,7 @@
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/window.h"
+#include "tests/display/client_pixels.h"
 #include "shell/app.h"
 #include "world/world.h"
 
@@ -40,18 +41,6 @@ class ClassicPicture : public ::testing::Test {
     mainWindow = nullptr;
     clearMessages();
   }
-  std::vector<uint32_t> client(void) {
-    std::vector<uint32_t> shown(static_cast<size_t>(w) * h, 0);
-    SDL_Renderer* r = SDL_GetRenderer(windowSdl(mainWindow));
-    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), w * 4), 0) << SDL_GetError();
-    for (uint32_t& p : shown) p &= 0xFFFFFF;
-    return shown;
-  }
-  static uint32_t frameAt(int x, int y) {
-    uint8_t r = 0, g = 0, b = 0;
-    videoReadPixel(backBuffer, x, y, &r, &g, &b);
-    return static_cast<uint32_t>(r) << 16 | g << 8 | b;
-  }
 };
 
 TEST_F(ClassicPicture, GroundDitherShowsAsItsAveragedColour) {
@@ -60,7 +49,7 @@ TEST_F(ClassicPicture, GroundDitherShowsAsItsAveragedColour) {
   // The two commonest colours of the frame's ground band are its dither.
   std::map<uint32_t, int> counts;
   for (int y = 362; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) counts[frameAt(x, y)] += 1;
+    for (int x = 0; x < 640; ++x) counts[frameColourAt(x, y)] += 1;
   uint32_t first = 0, second = 0;
   int firstCount = 0, secondCount = 0;
   for (auto [colour, count] : counts) {
@@ -72,7 +61,7 @@ TEST_F(ClassicPicture, GroundDitherShowsAsItsAveragedColour) {
     }
   }
   ASSERT_GT(secondCount, 640 * 118 / 5) << "the ground band is not a two-colour dither";
-  std::vector<uint32_t> shown = client();
+  std::vector<uint32_t> shown = clientPixels(mainWindow, w, h);
   // Client pixels over dithered ground: the frame under them holds both
   // colours (solid stretches of the strip rightly stay solid).
   int band = 0, equal = 0;
@@ -84,8 +73,8 @@ TEST_F(ClassicPicture, GroundDitherShowsAsItsAveragedColour) {
       bool hasFirst = false, hasSecond = false;
       for (int fy = fy0; fy < fy1; ++fy)
         for (int fx = fx0; fx < fx1; ++fx) {
-          hasFirst |= frameAt(fx, fy) == first;
-          hasSecond |= frameAt(fx, fy) == second;
+          hasFirst |= frameColourAt(fx, fy) == first;
+          hasSecond |= frameColourAt(fx, fy) == second;
         }
       if (!hasFirst || !hasSecond) continue;
       uint32_t p = shown[static_cast<size_t>(cy) * w + cx];
@@ -101,7 +90,7 @@ TEST_F(ClassicPicture, SendBoxIsTheFrameAveragedTwoByTwo) {
   if (w != 320 || h != 240) GTEST_SKIP() << "needs a bare 320x240 client (no window manager), have " << w << "x" << h;
   drawTitle(Rect{0, 0, 639, 479});
   presentFrame();
-  std::vector<uint32_t> shown = client();
+  std::vector<uint32_t> shown = clientPixels(mainWindow, w, h);
   int worst = 0;
   // The SEND zone of the title screen, in window pixels.
   for (int cy = 66; cy <= 89; ++cy)
@@ -110,7 +99,7 @@ TEST_F(ClassicPicture, SendBoxIsTheFrameAveragedTwoByTwo) {
       for (int shift : {16, 8, 0}) {
         int sum = 0;
         for (int dy = 0; dy < 2; ++dy)
-          for (int dx = 0; dx < 2; ++dx) sum += frameAt(2 * cx + dx, 2 * cy + dy) >> shift & 0xFF;
+          for (int dx = 0; dx < 2; ++dx) sum += frameColourAt(2 * cx + dx, 2 * cy + dy) >> shift & 0xFF;
         worst = std::max(worst, std::abs(int(p >> shift & 0xFF) - (sum + 2) / 4));
       }
     }

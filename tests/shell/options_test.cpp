@@ -92,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"HugeName", {std::string(200, 'x')}, "xxxx"},
                       BadCase{"UnknownAfterGood", {"--help", "--nope"}, ""},
                       BadCase{"ReplayWithoutFile", {"--replay"}, "--replay"},
-                      BadCase{"ReplayEmpty", {"--replay="}, "--replay"}),
+                      BadCase{"ReplayEmpty", {"--replay="}, "--replay"},
+                      BadCase{"ScaleZero", {"--scale", "0"}, "bad value '0' for --scale"},
+                      BadCase{"ScaleSeven", {"--scale=7"}, "'7'"},
+                      BadCase{"ScaleNotANumber", {"--scale", "2x"}, "'2x'"},
+                      BadCase{"ScaleSigned", {"--scale", "+2"}, "'+2'"},
+                      BadCase{"ScaleEmpty", {"--scale="}, "--scale"},
+                      BadCase{"ScaleMissing", {"--scale"}, "--scale needs a value N"},
+                      BadCase{"FullscreenWithValue", {"--fullscreen=yes"}, "--fullscreen"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
 TEST(Options, ReplayTakesAFileAndHelpNamesIt) {
@@ -140,6 +147,33 @@ TEST(Options, ExecutableRefusesAMissingOrMalformedRecordingWithTwo) {
   }
   std::filesystem::remove_all(folder);
 }
+
+struct WindowCase {
+  const char* name;
+  std::vector<std::string> args;
+  int32_t scale;
+  bool fullscreen;
+};
+
+class WindowOptions : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(WindowOptions, SetTheScaleAndFullscreen) {
+  const WindowCase& c = GetParam();
+  Parsed p = parse(c.args);
+  EXPECT_EQ(p.result, OPTIONS_RUN) << p.err;
+  EXPECT_EQ(windowScale, c.scale);
+  EXPECT_EQ(startFullscreen, c.fullscreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowOptions,
+    ::testing::Values(WindowCase{"Classic", {}, 1, false}, WindowCase{"ScaleOne", {"--scale", "1"}, 1, false},
+                      WindowCase{"ScaleTwo", {"--scale", "2"}, 2, false},
+                      WindowCase{"ScaleSixWithEquals", {"--scale=6"}, 6, false},
+                      WindowCase{"Fullscreen", {"--fullscreen"}, 1, true},
+                      WindowCase{"Both", {"--fullscreen", "--scale", "3"}, 3, true},
+                      WindowCase{"LastScaleWins", {"--scale", "4", "--scale", "2"}, 2, false}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
 
 // The real program answers before it opens anything.
 TEST(Options, ExecutableExitsWithTwoOnAnUnknownOption) {

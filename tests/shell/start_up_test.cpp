@@ -103,7 +103,7 @@ class Program : public ::testing::Test {
 
 TEST_F(Program, EscapeOnTheFirstTitleScreenEndsWithExitCodeZero) {
   postMessage(MSG_KEYDOWN, keyEscape);
-  ASSERT_TRUE(startUp());
+  ASSERT_EQ(startUp(), START_UP_DONE);
   ASSERT_EQ(windowSystemFailed(), false) << "needs the test's X server";
   EXPECT_EQ(mainWindow, nullptr) << "the window was destroyed";
   EXPECT_FALSE(displayExists()) << "the shutdown released the display";
@@ -115,7 +115,7 @@ TEST_F(Program, EscapeOnTheFirstTitleScreenEndsWithExitCodeZero) {
 TEST_F(Program, EscapeInPlayEndsInTheNextPumpWithNoFurtherTick) {
   holdStart();
   escapeAtTick = 5;
-  ASSERT_TRUE(startUp());
+  ASSERT_EQ(startUp(), START_UP_DONE);
   ASSERT_NE(mainWindow, nullptr);
   EXPECT_EQ(runMainLoop(), 0);
   EXPECT_EQ(ticks, 5);
@@ -130,7 +130,7 @@ TEST_F(Program, GameOverRecordsTheScoreAndReturnsToTheTitle) {
   std::ofstream(bestScoreFile, std::ios::binary).write("\x02\x00\x00\x00", 4);
   holdStart();
   escapeAfterGames = 1;
-  ASSERT_TRUE(startUp());
+  ASSERT_EQ(startUp(), START_UP_DONE);
   EXPECT_EQ(bestScore, 2);
   EXPECT_EQ(runMainLoop(), 0);
   ASSERT_EQ(games, 1);
@@ -147,7 +147,7 @@ TEST_F(Program, GameOverRecordsTheScoreAndReturnsToTheTitle) {
 TEST_F(Program, AGameIsRecordedTickForTickFromTheTitlesStart) {
   holdStart();
   escapeAfterGames = 1;
-  ASSERT_TRUE(startUp());
+  ASSERT_EQ(startUp(), START_UP_DONE);
   EXPECT_EQ(runMainLoop(), 0);
   ASSERT_EQ(games, 1);
   Replay recorded;
@@ -167,7 +167,7 @@ TEST_F(Program, AReplaysFileInThePlaceOfTheFolderChangesNothingElse) {
   holdStart();
   escapeAfterGames = 2;
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(startUp());
+  ASSERT_EQ(startUp(), START_UP_DONE);
   EXPECT_EQ(runMainLoop(), 0);
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(games, 2) << "the title screen started the next game";
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, Playback,
 
 TEST_F(Program, RefusedDepthShowsItsMessageAndEndsAtTheFirstPump) {
   setenv("NUBILO_DISPLAY_DEPTH", "24", 1);
-  ASSERT_TRUE(startUp());
+  ASSERT_EQ(startUp(), START_UP_DONE);
   EXPECT_EQ(messageBoxScriptShown(), 1);
   EXPECT_STREQ(messageBoxScriptText(), "ディスプレイの色数を16ビット以下に変えて下さい。");
   EXPECT_STREQ(messageBoxScriptCaption(), "");

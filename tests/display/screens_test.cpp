@@ -1,0 +1,189 @@
+// Bigger windows and fullscreen on screens of several sizes, each test on a
+// private X server of its own (no window manager there).
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display/draw.h"
+#include "display/surfaces.h"
+#include "platform/events.h"
+#include "platform/font.h"
+#include "platform/frame_scale.h"
+#include "platform/window.h"
+#include "tests/display/client_pixels.h"
+#include "shell/app.h"
+#include "shell/options.h"
+#include "shell/view.h"
+#include "shell/window_proc.h"
+#include "tests/display/private_x.h"
+#include "world/world.h"
+
+namespace {
+
+class Screens : public ::testing::Test {
+ protected:
+  PrivateX x;
+  void TearDown() override {
+    releaseDisplay();
+    if (mainWindow) destroyWindow(mainWindow);
+    mainWindow = nullptr;
+    setWindowProc(nullptr);
+    clearMessages();
+    resetOptions();
+    stopPrivateX(&x);
+  }
+  void screen(int w, int h) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver && std::string(driver) != "x11") GTEST_SKIP() << "needs X";
+    ASSERT_TRUE(startPrivateX(w, h, &x)) << "no private Xvfb";
+  }
+  // The window with the game's pictures, a composed game frame, presented.
+  void open(PlatformWindow* window) {
+    mainWindow = window;
+    ASSERT_NE(mainWindow, nullptr) << SDL_GetError();
+    ASSERT_TRUE(initDisplay(mainWindow, 640, 480));
+    ASSERT_TRUE(loadBitmaps(640, 480));
+    scoreFont = createFont(scoreFontPattern, 30, 10);
+    updateWindowRect();
+  }
+  void presentGameFrame(void) {
+    resetWorld();
+    stepWorld();
+  }
+  // Waits until the renderer draws into a client of this size.
+  bool clientBecomes(int w, int h) {
+    for (int i = 0; i < 1000; ++i) {
+      SDL_PumpEvents();
+      int ow = 0, oh = 0;
+      SDL_GetRendererOutputSize(SDL_GetRenderer(windowSdl(mainWindow)), &ow, &oh);
+      PlatformRect client = windowClientRect(mainWindow);
+      if (ow == w && oh == h && client.right == w && client.bottom == h) {
+        updateWindowRect();
+        return true;
+      }
+      SDL_Delay(10);
+    }
+    return false;
+  }
+  // Every client pixel of a whole-multiple window against its frame pixel.
+  void expectBlocks(int block) {
+    const int w = 640 * block / 2, h = 480 * block / 2;
+    std::vector<uint32_t> shown = clientPixels(mainWindow, w, h);
+    int misses = 0;
+    for (int cy = 0; cy < h; ++cy)
+      for (int cx = 0; cx < w; ++cx) {
+        uint32_t want = frameColourAt(cx * 2 / block, cy * 2 / block);
+        if (shown[static_cast<size_t>(cy) * w + cx] != want && misses++ < 5)
+          ADD_FAILURE() << "client " << cx << ", " << cy << ": " << std::hex << shown[cy * w + cx] << " not " << want;
+      }
+    EXPECT_EQ(misses, 0);
+  }
+  // The client against the frame averaged into dest, black around it.
+  void expectAveragedInto(int w, int h, PlatformRect dest) {
+    std::vector<uint32_t> want(static_cast<size_t>(w) * h);
+    const PlatformRect whole = {0, 0, 640, 480};
+    FrameScaler* scaler = frameScalerCreate();
+    frameScale(scaler, want.data(), w * 4, w, h, videoPixels(backBuffer), &whole, &dest);
+    frameScalerRelease(scaler);
+    std::vector<uint32_t> shown = clientPixels(mainWindow, w, h);
+    int misses = 0, black = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      int cx = static_cast<int>(i % w), cy = static_cast<int>(i / w);
+      bool outside = cx < dest.left || cx >= dest.right || cy < dest.top || cy >= dest.bottom;
+      black += outside && shown[i] == 0;
+      if (shown[i] != want[i] && misses++ < 5)
+        ADD_FAILURE() << "client " << cx << ", " << cy << ": " << std::hex << shown[i] << " not " << want[i];
+    }
+    EXPECT_EQ(misses, 0);
+    int outsideCount = w * h - (dest.right - dest.left) * (dest.bottom - dest.top);
+    EXPECT_EQ(black, outsideCount) << "the bars are black";
+  }
+};
+
+TEST_F(Screens, ScaleTwoShowsEveryFramePixelOneToOne) {
+  screen(1024, 768);
+  windowScale = 2;
+  open(createWindowForClient("scale two", 100, 50, 640, 480, nullptr, 0));
+  EXPECT_TRUE(windowRect == (PlatformRect{100, 50, 740, 530}));
+  presentGameFrame();
+  expectBlocks(2);
+}
+
+TEST_F(Screens, ScaleFourShowsEachFramePixelAsATwoByTwoBlock) {
+  screen(1920, 1080);
+  windowScale = 4;
+  open(createWindowForClient("scale four", 100, 50, 1280, 960, nullptr, 0));
+  EXPECT_TRUE(windowRect == (PlatformRect{100, 50, 1380, 1010}));
+  presentGameFrame();
+  expectBlocks(4);
+}
+
+TEST_F(Screens, AWindowThatWouldHangOffIsMovedOnlyAsFarAsNeeded) {
+  screen(1024, 768);
+  open(createWindowForClient("scale three", 100, 50, 960, 720, nullptr, 0));
+  // 960x720 from (100, 50) would end at 1060, 770: moved to 64, 48.
+  EXPECT_TRUE(windowRect == (PlatformRect{64, 48, 1024, 768}));
+}
+
+TEST_F(Screens, AClientLargerThanTheScreenIsRefused) {
+  screen(1024, 768);
+  EXPECT_EQ(createWindowForClient("too big", 100, 50, 1280, 960, nullptr, 0), nullptr);
+  int32_t w = 0, h = 0;
+  EXPECT_TRUE(windowTooBigForScreen(&w, &h));
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+  // The program says so in one line and exits with 2.
+  const char* build = std::getenv("NUBILO_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  std::string command = "timeout 60 '" + std::string(build) + "/nubilo-mini' --scale 4 2>&1 >/dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string err;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, p)) err += buffer;
+  int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(err, "nubilo-mini: --scale 4 needs a 1280x960 window; the screen is 1024x768\n");
+}
+
+TEST_F(Screens, FullscreenFillsAFourByThreeScreen) {
+  screen(1024, 768);
+  open(createWindow("fullscreen", 100, 50, 320, 240, nullptr, 0));
+  setFullscreen(true);
+  ASSERT_TRUE(clientBecomes(1024, 768));
+  EXPECT_TRUE(windowRect == (PlatformRect{0, 0, 1024, 768}));
+  presentGameFrame();
+  expectAveragedInto(1024, 768, PlatformRect{0, 0, 1024, 768});
+}
+
+TEST_F(Screens, AltEnterOnAWideScreenIsCentredWithBlackBarsAndF11GoesBack) {
+  screen(1280, 720);
+  setWindowProc(windowProc);
+  shutDownDone = false;
+  open(createWindow("letterbox", 100, 50, 320, 240, nullptr, 0));
+  const PlatformRect before = windowRect;
+  Message altEnter = {MSG_SYSKEYDOWN, keyReturn};
+  dispatchMessage(&altEnter);
+  ASSERT_TRUE(clientBecomes(1280, 720));
+  EXPECT_TRUE(windowRect == (PlatformRect{160, 0, 1120, 720}));
+  presentGameFrame();
+  expectAveragedInto(1280, 720, PlatformRect{160, 0, 1120, 720});
+  Message f11 = {MSG_KEYDOWN, keyF11};
+  dispatchMessage(&f11);
+  ASSERT_TRUE(clientBecomes(before.right - before.left, before.bottom - before.top));
+  for (int i = 0; i < 200 && !(windowRect == before); ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+    updateWindowRect();
+  }
+  EXPECT_TRUE(windowRect == before) << windowRect.left << "," << windowRect.top;
+  EXPECT_FALSE(windowIsFullscreen(mainWindow));
+}
+
+}  // namespace
