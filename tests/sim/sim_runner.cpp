@@ -30,7 +30,10 @@ std::string scratchDir(void) {
   return dir.path;
 }
 
-static std::string simPath(void) { return NUBILO_SIM_PATH; }
+// The simulator the runs start; NUBILO_SIM_PATH unless a test picks another.
+static std::string program = NUBILO_SIM_PATH;
+
+void useSimProgram(const char* path) { program = path ? path : NUBILO_SIM_PATH; }
 
 static std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -50,7 +53,7 @@ SimRun runSimReading(const std::vector<std::string>& args, const char* inPath) {
   const std::string dir = scratchDir();
   const std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";
 
-  std::vector<std::string> argv = {simPath()};
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargs;
   for (std::string& a : argv) cargs.push_back(a.data());

@@ -9,6 +9,8 @@ struct SimRun {
 };
 
 SimRun runSim(const std::vector<std::string>& args, const std::string& input);
+// Later runs start this program instead (null: nubilo-sim again).
+void useSimProgram(const char* path);
 // The same with standard input opened from a path (null: closed).
 SimRun runSimReading(const std::vector<std::string>& args, const char* inPath);
 std::vector<std::string> splitLines(const std::string& text);

@@ -1,5 +1,6 @@
 // nubilo-sim: replays a game from its inputs without a window, sound or
-// pauses, and prints the world state after every tick.
+// pauses, and prints the world state after every tick; with --games, many
+// games from blocks of input, one after the other in this one process.
 #include <sys/types.h>
 
 #include <cerrno>
@@ -8,21 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "display/surfaces.h"
 #include "platform/clock.h"
-#include "platform/font.h"
-#include "shell/app.h"
 #include "shell/replay_format.h"
 #include "shell/tick.h"
+#include "tools/sim/fresh_world.h"
 #include "tools/sim/sim.h"
 #include "world/world.h"
-
-// Both skip while nothing was made.
-static void releaseSnapshotDisplay(void) {
-  releaseFont(scoreFont);
-  scoreFont = nullptr;
-  releaseDisplay();
-}
 
 static int fail(const std::string& message) {
   releaseSnapshotDisplay();
@@ -31,84 +23,105 @@ static int fail(const std::string& message) {
   return 2;
 }
 
-int main(int argc, char** argv) {
-  SimOptions options;
-  std::string error;
-  if (!parseOptions(argc, argv, &options, &error)) {
-    return fail(error + " (usage: nubilo-sim {--seed N [--score S] | --replay FILE} [--snapshot T FILE])");
-  }
+namespace {
 
-  // The input comes from standard input, or from the recording after its header.
-  FILE* in = stdin;
-  long lineNumber = 0;
-  if (options.replayFile) {
-    in = std::fopen(options.replayFile, "re");
-    if (!in) return fail(std::string("cannot open ") + options.replayFile + ": " + std::strerror(errno));
-    if (!readReplayHeader(in, &options.seed, &options.startScore, &error)) {
-      std::fclose(in);
-      return fail(std::string(options.replayFile) + ": " + error);
-    }
-    lineNumber = 1;
-  }
-
-  // Virtual time: the fall's pauses cost nothing.
-  clockScriptBegin(0);
-
-  // Without a snapshot no display is made, and every drawing is skipped.
-  if (options.snapshot) {
-    if (!initDisplay(nullptr, 640, 480) || !loadBitmaps(640, 480)) {
-      return fail("cannot create the headless display for --snapshot");
-    }
-    // The face the game's start-up picks; without one the score is not drawn.
-    scoreFont = createFont(scoreFontPattern, 30, 10);
-  }
-
-  resetWorld();
-  seedRandom(options.seed);
-  score = options.startScore;
-
-  static char outBuffer[1 << 16];
-  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-  writeHeader(stdout);
-
-  bool snapped = false;
+struct Reader {
+  FILE* in;
+  const char* name;  // null for standard input
+  long lineNumber;
   char* line = nullptr;
   size_t capacity = 0;
+  ~Reader() { std::free(line); }
+  // The next line's length, or -1 at the end (or on a read error).
+  ssize_t next(void) {
+    ssize_t length = getline(&line, &capacity, in);
+    if (length >= 0) ++lineNumber;
+    return length;
+  }
+  std::string where(void) const { return name ? std::string(name) + ": " : std::string(); }
+};
+
+bool isBlank(const char* line, ssize_t length) {
+  return length == 0 || (length == 1 && line[0] == '\n') || (length == 2 && line[0] == '\r' && line[1] == '\n');
+}
+
+// One game from its start, tick by tick, as long as the input lasts and the
+// game goes on; with `block`, the input ends at an empty line, and the rest of
+// a block after the game's end is read past. Answers the failure, or "".
+std::string playGame(Reader* reader, uint32_t seed, int32_t startScore, const SimOptions& options, bool block) {
+  // Virtual time: the fall's pauses cost nothing.
+  clockScriptBegin(0);
+  resetWorld();
+  seedRandom(seed);
+  score = startScore;
+  writeHeader(stdout);
+  bool snapped = false;
   ssize_t length;
-  while ((length = getline(&line, &capacity, in)) >= 0) {
-    ++lineNumber;
-    if (std::memchr(line, '\0', static_cast<size_t>(length)) != nullptr ||
-        !parseInputLine(line, &simInput)) {
-      std::free(line);
-      return fail((options.replayFile ? std::string(options.replayFile) + ": " : std::string()) +
-                  malformedInputMessage(lineNumber));
-    }
+  while ((length = reader->next()) >= 0) {
+    if (block && isBlank(reader->line, length)) return "";
+    if (gameOver) continue;  // only the rest of a block gets here
+    if (std::memchr(reader->line, '\0', static_cast<size_t>(length)) != nullptr ||
+        !parseInputLine(reader->line, &simInput))
+      return reader->where() + malformedInputMessage(reader->lineNumber);
     tickEffects.clear();
     runTick();
     writeRow(stdout);
     if (options.snapshot && !snapped && tickCount == options.snapshotTick) {
-      if (!saveBackBuffer(options.snapshotFile)) {
-        std::free(line);
-        return fail(std::string("cannot write snapshot ") + options.snapshotFile);
-      }
+      if (!saveSnapshot(options.snapshotFile)) return std::string("cannot write snapshot ") + options.snapshotFile;
       snapped = true;
     }
-    if (gameOver) break;
+    if (gameOver && !block) break;
   }
-  int readError = errno;
-  std::free(line);
   // A folder or a closed stream is no input, not an empty one.
-  const bool readFailed = length < 0 && std::ferror(in);
-  if (in != stdin) std::fclose(in);
-  if (readFailed) {
-    return fail(std::string("cannot read ") + (options.replayFile ? options.replayFile : "standard input") + ": " +
-                std::strerror(readError));
+  if (length < 0 && std::ferror(reader->in))
+    return std::string("cannot read ") + (reader->name ? reader->name : "standard input") + ": " +
+           std::strerror(errno);
+  if (options.snapshot && !snapped)
+    return "the game ended before tick " + std::to_string(options.snapshotTick) + "; no snapshot written";
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SimOptions options;
+  std::string error;
+  if (!parseOptions(argc, argv, &options, &error)) {
+    return fail(error + " (usage: nubilo-sim {--seed N [--score S] | --replay FILE} [--snapshot T FILE]"
+                        " | --games N --seed-base B [--score S])");
   }
+  // Without a snapshot no display is made, and every drawing is skipped.
+  if (options.snapshot && !openSnapshotDisplay(argv, &error)) return fail(error);
+
+  // The input comes from standard input, or from the recording after its header.
+  Reader reader{stdin, nullptr, 0};
+  if (options.replayFile) {
+    reader.in = std::fopen(options.replayFile, "re");
+    reader.name = options.replayFile;
+    if (!reader.in) return fail(std::string("cannot open ") + options.replayFile + ": " + std::strerror(errno));
+    if (!readReplayHeader(reader.in, &options.seed, &options.startScore, &error)) {
+      std::fclose(reader.in);
+      return fail(std::string(options.replayFile) + ": " + error);
+    }
+    reader.lineNumber = 1;
+  }
+
+  static char outBuffer[1 << 16];
+  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  if (options.games > 0) {
+    saveFreshWorld();
+    for (int64_t i = 0; i < options.games && error.empty(); ++i) {
+      uint32_t seed = options.seedBase + static_cast<uint32_t>(i);
+      restoreFreshWorld();
+      std::printf("# seed %u\n", static_cast<unsigned>(seed));
+      error = playGame(&reader, seed, options.startScore, options, true);
+    }
+  } else {
+    error = playGame(&reader, options.seed, options.startScore, options, false);
+  }
+  if (reader.in != stdin) std::fclose(reader.in);
+  if (!error.empty()) return fail(error);
   releaseSnapshotDisplay();
-  if (options.snapshot && !snapped) {
-    return fail("the game ended before tick " + std::to_string(options.snapshotTick) +
-                "; no snapshot written");
-  }
   if (std::fflush(stdout) != 0) return 1;
   return 0;
 }

@@ -8,7 +8,7 @@
 #include "tools/sim/sim.h"
 
 bool parseOptions(int argc, char** argv, SimOptions* options, std::string* error) {
-  bool haveSeed = false, haveScore = false;
+  bool haveSeed = false, haveScore = false, haveBase = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -26,6 +26,17 @@ bool parseOptions(int argc, char** argv, SimOptions* options, std::string* error
       }
       options->startScore = static_cast<int32_t>(v);
       haveScore = true;
+    } else if (arg == "--games" && hasValue) {
+      if (!parseInt64(argv[++i], 1, INT32_MAX, &options->games)) {
+        *error = std::string("bad number of games: ") + argv[i];
+        return false;
+      }
+    } else if (arg == "--seed-base" && hasValue) {
+      if (!parseSeed(argv[++i], &options->seedBase)) {
+        *error = std::string("bad seed base: ") + argv[i];
+        return false;
+      }
+      haveBase = true;
     } else if (arg == "--replay" && hasValue) {
       options->replayFile = argv[++i];
     } else if (arg == "--snapshot" && i + 2 < argc) {
@@ -41,6 +52,18 @@ bool parseOptions(int argc, char** argv, SimOptions* options, std::string* error
       *error = "unknown or incomplete argument: " + arg;
       return false;
     }
+  }
+  // Many games: block i of the input with seed B + i, each as --seed would play it.
+  if (options->games > 0 || haveBase) {
+    if (options->games == 0 || !haveBase) {
+      *error = "--games N and --seed-base B go together";
+      return false;
+    }
+    if (haveSeed || options->replayFile || options->snapshot) {
+      *error = "--games takes neither --seed, --replay nor --snapshot";
+      return false;
+    }
+    return true;
   }
   // A recording brings its own seed and score.
   if (options->replayFile && (haveSeed || haveScore)) {

@@ -1,0 +1,24 @@
+// The headless display for --snapshot, in nubilo-sim-snapshot.
+#include "display/surfaces.h"
+#include "platform/font.h"
+#include "shell/app.h"
+#include "tools/sim/sim.h"
+
+bool openSnapshotDisplay(char**, std::string* error) {
+  if (!initDisplay(nullptr, 640, 480) || !loadBitmaps(640, 480)) {
+    *error = "cannot create the headless display for --snapshot";
+    return false;
+  }
+  // The face the game's start-up picks; without one the score is not drawn.
+  scoreFont = createFont(scoreFontPattern, 30, 10);
+  return true;
+}
+
+bool saveSnapshot(const char* file) { return saveBackBuffer(file); }
+
+// Skips what was never made.
+void releaseSnapshotDisplay(void) {
+  releaseFont(scoreFont);
+  scoreFont = nullptr;
+  releaseDisplay();
+}
