@@ -17,6 +17,7 @@
 #include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/replay_format.h"
+#include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
 #include "tests/shell/scratch_dir.h"
@@ -110,6 +111,12 @@ TEST_F(Recording, TheFileReadsBackAsTheGame) {
     EXPECT_EQ(back.ticks[i].relY, threeTicks[i].relY);
     EXPECT_EQ(back.ticks[i].button, threeTicks[i].button);
   }
+  // "--replay best" finds it in the working folder.
+  EXPECT_TRUE(loadPlayback("best", stderr));
+  EXPECT_TRUE(startPlayback());
+  EXPECT_EQ(lastSeed, 77u);
+  EXPECT_EQ(nextPlaybackInput().relX, 120);
+  endPlayback();
 }
 
 TEST_F(Recording, KeepsTheNewestTwentyAndLeavesOtherFilesAlone) {
