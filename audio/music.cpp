@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/clock.h"
 #include "resources/resources.h"
 
@@ -19,7 +21,15 @@ uint8_t firstStart = 1;
 bool initMusic(void) {
   if (!musicPerformance) musicPerformance = audioCreatePerformance();
   if (!musicPerformance) return false;
-  if (!audioInitPerformance(musicPerformance)) return false;
+  if (!audioInitPerformance(musicPerformance)) {
+    // The audio library's own messages do not tell a player what that means.
+    static bool told = false;
+    if (!audioDeviceOpen() && !told) {
+      std::fputs("no sound device: playing silently\n", stderr);
+      told = true;
+    }
+    return false;
+  }
   if (!musicAudioPath) musicAudioPath = audioGetDefaultPath(musicPerformance);
   if (!musicAudioPath) return false;
   if (!musicLoader) musicLoader = audioCreateLoader();

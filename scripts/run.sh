@@ -6,5 +6,6 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only the game and its default effects; the test command builds the rest.
+"$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- nubilo-mini nubilo-sound-files
 exec "$top/build/nubilo-mini" --user-folder "$@"

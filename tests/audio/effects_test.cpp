@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "audio/effects.h"
@@ -155,7 +156,13 @@ TEST_F(InFolder, EffectsAreSilentBeforeTheDeviceIsOpenAndAfterShutdown) {
 TEST_F(InFolder, WithoutAudioDeviceTheGameRunsSilently) {
   useNoAudioDevice();
   clockScriptBegin(5000);
+  // One plain line says so, once, however often the device is tried.
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(initMusic());
+  EXPECT_FALSE(initMusic());
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("no sound device: playing silently\n"), std::string::npos) << said;
+  EXPECT_EQ(said.find("no sound device"), said.rfind("no sound device")) << said;
   EXPECT_FALSE(loadMusic());
   EXPECT_EQ(musicLoader, nullptr);
   EXPECT_EQ(startSegment, nullptr);
