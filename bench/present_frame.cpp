@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -136,5 +138,52 @@ void BM_MemsetClientFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MemsetClientFrame)->Unit(benchmark::kMicrosecond);
+
+// Reference for the CPU figures: a plain SDL program presenting its window
+// 60 times a second the way the game's window presents (the software
+// renderer straight to the window, a client-sized streaming texture), for
+// NUBILO_PRESENT_SECONDS (2 unless set). Reports its own share of a core.
+void BM_PlainPresenter60Hz(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) return state.SkipWithError("needs an X display");
+  const char* asked = std::getenv("NUBILO_PRESENT_SECONDS");
+  double seconds = asked && std::atof(asked) > 0 ? std::atof(asked) : 2;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no video");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Window* window = SDL_CreateWindow("plain presenter", 100, 50, 318, 219, SDL_WINDOW_SHOWN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  SDL_Texture* texture =
+      renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 318, 219) : nullptr;
+  if (!texture) return state.SkipWithError("no window, renderer or texture");
+  double cpu = 0;
+  for (auto _ : state) {
+    rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    uint32_t start = SDL_GetTicks();
+    for (uint32_t frame = 0; SDL_GetTicks() - start < seconds * 1000; ++frame) {
+      SDL_PumpEvents();
+      void* texels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture, nullptr, &texels, &pitch) == 0) {
+        std::memset(texels, static_cast<int>(frame & 0xFF), static_cast<size_t>(pitch) * 219);
+        SDL_UnlockTexture(texture);
+      }
+      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      SDL_RenderPresent(renderer);
+      uint32_t due = start + (frame + 1) * 1000 / 60, now = SDL_GetTicks();
+      if (static_cast<int32_t>(due - now) > 0) SDL_Delay(due - now);
+    }
+    getrusage(RUSAGE_SELF, &after);
+    auto us = [](const rusage& r) {
+      return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e6 + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+    };
+    cpu = (us(after) - us(before)) / (seconds * 1e6) * 100;
+  }
+  state.counters["cpu_percent"] = cpu;
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_PlainPresenter60Hz)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
