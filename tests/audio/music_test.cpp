@@ -249,13 +249,16 @@ TEST_F(MusicOutput, AFiniteRepeatCountPlaysTheSegmentThatManyTimesMoreThanOnce) 
   ASSERT_TRUE(audioSegmentDownload(piece, musicPerformance));
   struct Played {
     uint32_t repeats;
-    uint64_t at;
-  } cases[] = {{0, 0}, {1, 0}, {2, 0}};
+    uint64_t at, asked;  // frame counts before and after the play request
+  } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
   for (Played& c : cases) {
     ASSERT_TRUE(audioSegmentSetRepeats(piece, c.repeats));
     c.at = audioMixedFrames();
     audioReleaseSegmentState(audioPlaySegment(musicPerformance, piece, audioPlayOnBeat));
-    ASSERT_TRUE(waitForMixedFrames(c.at + seconds(5)));
+    // The disk device runs far ahead of the clock: a test thread held up
+    // during the call can see a second or more mixed meanwhile.
+    c.asked = audioMixedFrames();
+    ASSERT_TRUE(waitForMixedFrames(c.asked + seconds(5)));
     audioStopSegment(musicPerformance, piece);
     ASSERT_TRUE(waitForMixedFrames(audioMixedFrames() + 2 * mixBuffer));
   }
@@ -263,7 +266,7 @@ TEST_F(MusicOutput, AFiniteRepeatCountPlaysTheSegmentThatManyTimesMoreThanOnce) 
   std::vector<int16_t> out = shutDown();
 
   for (const Played& c : cases) {
-    long on = firstLoudFrame(out, c.at, c.at + seconds(1), 64);
+    long on = firstLoudFrame(out, c.at, c.asked + seconds(1), 64);
     ASSERT_GE(on, 0) << c.repeats;
     // Each play sounds its note a second after the one before.
     int plays = 0;
