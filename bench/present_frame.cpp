@@ -1,8 +1,8 @@
-// Presenting one game frame into a real window (needs an X display of at
-// least 1920x1080, e.g. xvfb-run -s "-screen 0 1920x1080x24"): the classic
-// 320x240 window, --scale 4's 1280x960 client and a 1920x1080 screen, each
-// with its cost as a multiple of a memset of that many client pixels; and the
-// averaging alone, without the window.
+// Presenting one game frame into a real window (needs an X display of
+// 1920x1080, e.g. xvfb-run -s "-screen 0 1920x1080x24"): the classic window,
+// --scale 4's 1280x960 client and fullscreen, each with its cost as a
+// multiple of a memset of that many client pixels; and the averaging alone,
+// without the window.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -19,16 +19,22 @@
 #include "platform/frame_scale.h"
 #include "platform/window.h"
 #include "shell/app.h"
+#include "shell/options.h"
+#include "shell/view.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr Colour red = {255, 0, 0}, green = {160, 255, 128};
 
-// One window per outer size for the whole run, with a composed game frame.
-bool openWindow(benchmark::State& state, int32_t width, int32_t height) {
-  static int32_t openWidth = 0, openHeight = 0;
-  if (mainWindow && openWidth == width && openHeight == height) return true;
+// The three views a frame is presented in.
+enum View : int64_t { classicWindow = 0, scaleFour = 4, fullscreen = -1 };
+
+// One window per view for the whole run, made the way the game makes it, with
+// a composed game frame.
+bool openWindow(benchmark::State& state, int64_t view) {
+  static int64_t openView = -2;
+  if (mainWindow && openView == view) return true;
   if (mainWindow) {
     releaseDisplay();
     destroyWindow(mainWindow);
@@ -38,17 +44,27 @@ bool openWindow(benchmark::State& state, int32_t width, int32_t height) {
     state.SkipWithError("needs an X display");
     return false;
   }
-  mainWindow = createWindow("present bench", 100, 50, width, height, nullptr, 0);
+  resetOptions();
+  if (view == scaleFour) {
+    windowScale = 4;
+    mainWindow = createWindowForClient("present bench", 100, 50, 1280, 960, nullptr, 0);
+  } else {
+    mainWindow = createWindow("present bench", 100, 50, 320, 240, nullptr, 0);
+  }
   if (!mainWindow || !initDisplay(mainWindow, 640, 480) || !loadBitmaps(640, 480)) {
-    state.SkipWithError("no window or display");
+    state.SkipWithError("no window or display (the screen must be at least 1920x1080)");
     return false;
   }
-  openWidth = width;
-  openHeight = height;
-  SDL_PumpEvents();
-  PlatformRect client = windowClientRect(mainWindow);
-  PlatformPoint origin = windowClientToScreen(mainWindow, PlatformPoint{0, 0});
-  windowRect = PlatformRect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  openView = view;
+  updateWindowRect();
+  if (view == fullscreen) {
+    setFullscreen(true);
+    for (int i = 0; i < 500 && windowClientRect(mainWindow).right < 1920; ++i) {
+      SDL_PumpEvents();
+      SDL_Delay(10);
+    }
+    updateWindowRect();
+  }
   if (!scoreFont) scoreFont = createFont(scoreFontPattern, 30, 10);
   resetWorld();
   stepWorld();
@@ -79,7 +95,7 @@ void reportAgainstMemset(benchmark::State& state, std::chrono::steady_clock::tim
 
 // A play tick's presentation: the composed frame shown as it is.
 void BM_PresentFrame(benchmark::State& state) {
-  if (!openWindow(state, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)))) return;
+  if (!openWindow(state, state.range(0))) return;
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) presentFrame();
   PlatformRect client = windowClientRect(mainWindow);
@@ -87,15 +103,15 @@ void BM_PresentFrame(benchmark::State& state) {
   reportAgainstMemset(state, start, static_cast<size_t>(client.right) * client.bottom);
 }
 BENCHMARK(BM_PresentFrame)
-    ->ArgNames({"w", "h"})
-    ->Args({320, 240})
-    ->Args({1280, 960})
-    ->Args({1920, 1080})
+    ->ArgName("view")
+    ->Arg(classicWindow)
+    ->Arg(scaleFour)
+    ->Arg(fullscreen)
     ->Unit(benchmark::kMicrosecond);
 
 // The averaging alone, from a composed game frame into a client-sized image.
 void BM_AverageFrame(benchmark::State& state) {
-  if (!openWindow(state, 320, 240)) return;
+  if (!openWindow(state, classicWindow)) return;
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const int fw = static_cast<int>(state.range(2)), fh = static_cast<int>(state.range(3));
   const PlatformRect source = {0, 0, 640, 480}, dest = {(w - fw) / 2, (h - fh) / 2, (w - fw) / 2 + fw, (h - fh) / 2 + fh};
@@ -119,7 +135,7 @@ BENCHMARK(BM_AverageFrame)
 
 // A title pass's drawing: present, then the two numbers redrawn.
 void BM_TitlePassDrawing(benchmark::State& state) {
-  if (!openWindow(state, 320, 240)) return;
+  if (!openWindow(state, classicWindow)) return;
   drawTitle(Rect{0, 0, 639, 479});
   for (auto _ : state) {
     presentFrame();

@@ -280,7 +280,13 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
           static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(down.first[r]) * pixels->pitch;
       const int32_t* first = across.first.data();
       uint32_t* to = out + x0;
-      if (pixels->format->BytesPerPixel == 2) {
+      const int block = across.dstLen / across.srcLen;
+      if (pixels->format->BytesPerPixel == 2 && block == 2 && across.dstLen == 2 * across.srcLen && c0 % 2 == 0 &&
+          c1 % 2 == 0) {
+        // Twice across (--scale 4): one look-up a frame pixel, written twice.
+        const uint16_t* p = reinterpret_cast<const uint16_t*>(line) + first[c0];
+        for (size_t c = c0; c < c1; c += 2, ++p, to += 2) to[0] = to[1] = table[*p];
+      } else if (pixels->format->BytesPerPixel == 2) {
         const uint16_t* p = reinterpret_cast<const uint16_t*>(line);
         for (size_t c = c0; c < c1; ++c) *to++ = table[p[first[c]]];
       } else if (pixels->format->BytesPerPixel == 1) {

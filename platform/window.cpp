@@ -290,12 +290,35 @@ bool windowSystemFailed(void) { return systemFailed; }
 // by pixel through SDL's generic converter and pick rather than average.
 static constexpr uint32_t textureFormat = SDL_PIXELFORMAT_RGB888;
 
+// The software renderer draws into the window's own surface, so the frame
+// can be averaged straight into it, saving a whole copy of the client each
+// frame (at 1280x960 that copy cost more than the averaging). False where
+// that does not hold; the texture path below then does it.
+static bool presentDirect(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source,
+                          const PlatformRect* dest) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(window->renderer, &info) != 0 || std::strcmp(info.name, "software") != 0) return false;
+  SDL_Surface* screen = SDL_GetWindowSurface(window->window);
+  if (!screen || screen->format->format != textureFormat || screen->w <= 0 || screen->h <= 0) return false;
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
+  bool locked = SDL_MUSTLOCK(pixels) ? SDL_LockSurface(pixels) == 0 : true;
+  if (locked) {
+    frameScale(window->scaler, static_cast<uint32_t*>(screen->pixels), screen->pitch, screen->w, screen->h, pixels,
+               source, dest);
+    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+  }
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+  return locked && SDL_UpdateWindowSurface(window->window) == 0;
+}
+
 bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest) {
   if (!window || !window->renderer || !pixels || !source || !dest) return false;
   if (source->left < 0 || source->top < 0 || source->right > pixels->w || source->bottom > pixels->h ||
       source->left >= source->right || source->top >= source->bottom)
     return false;
   if (dest->left >= dest->right || dest->top >= dest->bottom) return false;
+  if (!window->scaler) window->scaler = frameScalerCreate();
+  if (presentDirect(window, pixels, source, dest)) return true;
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(window->renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
   if (window->texture && (window->textureWidth != width || window->textureHeight != height)) windowDropTexture(window);
@@ -306,7 +329,6 @@ bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRe
     window->textureWidth = width;
     window->textureHeight = height;
   }
-  if (!window->scaler) window->scaler = frameScalerCreate();
   void* texels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(window->texture, nullptr, &texels, &pitch) != 0) return false;
