@@ -57,7 +57,7 @@ bool loadBitmaps(int32_t width, int32_t height) {
   return true;
 }
 
-void restoreSurfaces(void) {
+bool restoreSurfaces(void) {
   bool titleLost = videoIsLost(titleSheet);
   bool groundLost = videoIsLost(groundSheet);
   bool spriteLost = videoIsLost(spriteSheet);
@@ -67,8 +67,10 @@ void restoreSurfaces(void) {
     if (spriteLost) videoRestore(spriteSheet);
     loadBitmaps(640, 480);
   }
-  if (videoIsLost(backBuffer)) videoRestore(backBuffer);
-  if (videoIsLost(primarySurface)) videoRestore(primarySurface);
+  bool backLost = videoIsLost(backBuffer), primaryLost = videoIsLost(primarySurface);
+  if (backLost) videoRestore(backBuffer);
+  if (primaryLost) videoRestore(primarySurface);
+  return titleLost || groundLost || spriteLost || backLost || primaryLost;
 }
 
 void releaseDisplay(void) {

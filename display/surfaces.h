@@ -21,8 +21,8 @@ bool initDisplay(PlatformWindow* window, int32_t width, int32_t height);
 // than 16 or 8 it tells the user, posts the quit and answers false.
 bool loadBitmaps(int32_t width, int32_t height);
 // Restores lost sheets and reloads them; also restores a lost back buffer
-// (keeping its picture) and primary surface.
-void restoreSurfaces(void);
+// (keeping its picture) and primary surface. True when anything was lost.
+bool restoreSurfaces(void);
 void releaseDisplay(void);
 // True once initDisplay has made the display object.
 bool displayExists(void);

@@ -48,23 +48,44 @@ void waitForNextPass(PassPace* pace) {
   }
 }
 
+// The screen is presented only when its picture changed or the window needs
+// it again, and the numbers are drawn only when they differ from those drawn.
+static bool presentWanted = true;
+static bool numbersDrawn = false;
+static int32_t drawnScore = 0, drawnBest = 0;
+
+void requestTitlePresent(void) { presentWanted = true; }
+
 void enterTitle(void) {
   stopGameMusic();
   // The only time the picture is drawn; the passes redraw just the numbers.
   drawTitle(titleSource);
+  presentWanted = true;
+  numbersDrawn = false;
   // A click made during the fall, before this screen showed, is no press on
   // it; a button still held is.
   forgetEarlierPresses();
 }
 
 bool runTitlePass(bool* start) {
-  presentFrame();
-  traceFirstTitleFrame();
+  // A pass shows what the pass before drew, as ever; it just does not show
+  // the same picture again.
+  if (presentWanted) {
+    presentWanted = false;
+    presentFrame();
+    traceFirstTitleFrame();
+  }
   // Music is first needed at START, so its soundfont waits for a frame on screen.
   finishLoadingMusic();
-  drawNumber(560, 250, score, numberText, numberBackground);
-  drawNumber(560, 330, bestScore, numberText, numberBackground);
-  restoreSurfaces();
+  if (!numbersDrawn || score != drawnScore || bestScore != drawnBest) {
+    drawNumber(560, 250, score, numberText, numberBackground);
+    drawNumber(560, 330, bestScore, numberText, numberBackground);
+    numbersDrawn = true;
+    drawnScore = score;
+    drawnBest = bestScore;
+    presentWanted = true;
+  }
+  if (restoreSurfaces()) presentWanted = true;
   int exitCode = 0;
   if (!pumpMessages(&exitCode)) return false;
   // Down now, or pressed since the last pass: the loop waits between passes,
@@ -78,7 +99,10 @@ bool runTitlePass(bool* start) {
     PlatformPoint at = windowPixelsAt(cursor, origin);
     TitleZone zone = titleZoneAt(at.x, at.y);
     if (zone == titleZoneStart) *start = true;
-    if (zone == titleZoneSend) runSendScoreDialog();
+    if (zone == titleZoneSend) {
+      runSendScoreDialog();
+      presentWanted = true;  // the dialog lay over the window
+    }
   }
   return true;
 }

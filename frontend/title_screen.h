@@ -12,6 +12,9 @@ int titleScreen(void);
 // false when the quit message arrived; a press in START sets *start.
 void enterTitle(void);
 bool runTitlePass(bool* start);
+// The window needs the screen presented again (it moved, changed size or
+// fullscreen, was uncovered, or its surfaces came back after a loss).
+void requestTitlePresent(void);
 
 enum TitleZone { titleZoneNone, titleZoneStart, titleZoneSend };
 // The zone under a point in window pixels (client area of the game window).

@@ -13,6 +13,7 @@ enum MessageType : uint32_t {
   MSG_QUIT,         // wParam: exit code
   MSG_SIZE,         // the game window's client area changed size (fullscreen on or off)
   MSG_SYSKEYDOWN,   // wParam: key code of a key pressed with Alt (Alt+F4 comes as MSG_CLOSE)
+  MSG_PAINT,        // the game window's picture was lost (uncovered, shown again) and wants presenting
 };
 
 struct Message {

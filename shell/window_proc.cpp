@@ -2,6 +2,7 @@
 
 #include "audio/music.h"
 #include "display/surfaces.h"
+#include "frontend/title_screen.h"
 #include "shell/app.h"
 #include "shell/replay_playback.h"
 #include "shell/view.h"
@@ -36,6 +37,10 @@ intptr_t windowProc(const Message* msg) {
     case MSG_MOVE:
     case MSG_SIZE:
       updateWindowRect();
+      requestTitlePresent();
+      return 1;
+    case MSG_PAINT:
+      requestTitlePresent();
       return 1;
     case MSG_CLOSE:
       closeGameWindow();
@@ -43,7 +48,7 @@ intptr_t windowProc(const Message* msg) {
     case MSG_ACTIVATEAPP:
       // After the shutdown the display objects are gone.
       if (msg->wParam != 0 && displayExists() && !shutDownDone) {
-        restoreSurfaces();
+        if (restoreSurfaces()) requestTitlePresent();
         return 1;
       }
       return 0;

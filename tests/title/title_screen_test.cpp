@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/title_screen.h"
+#include "tests/title/title_fixture.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/input.h"
@@ -29,28 +30,7 @@ TEST(TitleZones, BoundsAreInclusiveWindowPixels) {
   for (const Case& c : cases) EXPECT_EQ(titleZoneAt(c.x, c.y), c.zone) << c.x << ", " << c.y;
 }
 
-// No window here: the zones are measured against clientOrigin.
-class Title : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mainWindow = nullptr;
-    clientOrigin = PlatformPoint{100, 73};
-    clearMessages();
-    shutDownDone = false;
-    setWindowProc(windowProc);
-    inputScriptBegin();
-    clockScriptBegin(1'000);
-  }
-  void TearDown() override {
-    clearMessages();
-    inputScriptEnd();
-    clockScriptEnd();
-  }
-  void pressAt(int32_t x, int32_t y) {
-    inputScriptSetCursor(clientOrigin.x + x, clientOrigin.y + y);
-    inputScriptSetButton(true);
-  }
-};
+class Title : public TitleFixture {};
 
 TEST_F(Title, PressInsideStartResetsTheWorldAndReturnsOne) {
   score = 777;
