@@ -73,11 +73,16 @@ void stopGameMusic(void) {
 }
 
 void startGameMusic(void) {
+  uint32_t requested = clockNow();
   if (startSegment) {
     uint32_t flags = audioPlayOnBeat | (firstStart == 1 ? audioPlaySecondary : 0);
     playSegment(startSegment, &startSegmentState, flags);
   }
-  clockSleep(500);
+  // A game that starts with no title screen before it (a recording shown at
+  // start-up) reads the soundfont here, while the jingle plays, so the music
+  // still comes 500 ms after the jingle.
+  finishLoadingMusic();
+  clockSleepUntil(requested + 500);
   // The jingle is longer than the wait; the game starts on its first half.
   if (startSegment) audioStopSegment(musicPerformance, startSegment);
   firstStart = 0;

@@ -1,5 +1,6 @@
-// The soundfont is read only once the title screen's first frame is shown,
-// and reading it starts no threads.
+// The soundfont is read only once the title screen's first frame is shown
+// (or, with no title screen first, while the jingle plays), and reading it
+// starts no threads.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,20 @@ TEST(SoundfontTiming, TheTitleShowsItsFirstFrameBeforeTheSoundfontIsRead) {
   EXPECT_TRUE(audioSoundfontLoaded(musicPerformance)) << "read during the first pass, after its frame";
   EXPECT_EQ(threadCount(), threads) << "the samples are read on this thread alone";
 
+  releaseSegments();
+  releaseMusic();
+  clockScriptEnd();
+}
+
+TEST(SoundfontTiming, AGameWithoutATitleScreenBeforeItReadsItWhileTheJinglePlays) {
+  clockScriptBegin(1000);
+  ASSERT_TRUE(initMusic());
+  ASSERT_TRUE(loadMusic());
+  ASSERT_FALSE(audioSoundfontLoaded(musicPerformance));
+  startGameMusic();  // as a recording shown at start-up does
+  EXPECT_TRUE(audioSoundfontLoaded(musicPerformance));
+  EXPECT_TRUE(audioSegmentPlaying(musicPerformance, musicSegment));
+  EXPECT_EQ(clockNow(), 1600u) << "the music still follows the jingle by 500 ms, then 100 ms more";
   releaseSegments();
   releaseMusic();
   clockScriptEnd();
