@@ -38,6 +38,9 @@ class InFolder : public testing::Test {
     releaseMusic();
     clockScriptEnd();
     fs::current_path(previous);
+    // Some cases write 16 MB; a suite run many times must not fill the disk.
+    std::error_code e;
+    fs::remove_all(folder, e);
   }
   fs::path previous;
   std::string folder;
