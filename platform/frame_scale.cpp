@@ -222,7 +222,10 @@ void decodeRow(const SDL_Surface* pixels, int row, int from, int to, const uint3
 }  // namespace
 
 void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int height, const SDL_Surface* pixels,
-                const PlatformRect* source, const PlatformRect* dest) {
+                const PlatformRect* source, const PlatformRect* dest, bool repeatEdge) {
+  // The last column and row read: with repeatEdge the ones before the edge.
+  const int lastColumn = source->right - 1 - (repeatEdge && source->right - source->left > 1);
+  const int lastRow = source->bottom - 1 - (repeatEdge && source->bottom - source->top > 1);
   const int dstW = dest->right - dest->left, dstH = dest->bottom - dest->top;
   const int x0 = SDL_max(dest->left, 0), x1 = SDL_max(SDL_min(dest->right, width), x0);
   const int y0 = SDL_max(dest->top, 0), y1 = SDL_max(SDL_min(dest->bottom, height), y0);
@@ -255,6 +258,7 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
   // Decoded source row: three planes of span bytes.
   auto decoded = [&](int row) -> const uint8_t* {
     if (row >= source->bottom) return s->zeros.data();
+    row = SDL_min(row, lastRow);
     size_t slot = static_cast<size_t>(row) % slots;
     uint8_t* planes = s->ring.data() + slot * 3 * span;
     if (s->ringRow[slot] != row) {
@@ -276,23 +280,23 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
     std::memset(out + x1, 0, static_cast<size_t>(width - x1) * 4);
     if (down.stride == 1 && across.stride == 1) {
       // Whole multiples (and one to one): every client pixel is one frame pixel.
-      const uint8_t* line =
-          static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(down.first[r]) * pixels->pitch;
+      const uint8_t* line = static_cast<const uint8_t*>(pixels->pixels) +
+                            static_cast<ptrdiff_t>(SDL_min(down.first[r], lastRow)) * pixels->pitch;
       const int32_t* first = across.first.data();
       uint32_t* to = out + x0;
       const int block = across.dstLen / across.srcLen;
       if (pixels->format->BytesPerPixel == 2 && block == 2 && across.dstLen == 2 * across.srcLen && c0 % 2 == 0 &&
-          c1 % 2 == 0) {
+          c1 % 2 == 0 && !repeatEdge) {
         // Twice across (--scale 4): one look-up a frame pixel, written twice.
         const uint16_t* p = reinterpret_cast<const uint16_t*>(line) + first[c0];
         for (size_t c = c0; c < c1; c += 2, ++p, to += 2) to[0] = to[1] = table[*p];
       } else if (pixels->format->BytesPerPixel == 2) {
         const uint16_t* p = reinterpret_cast<const uint16_t*>(line);
-        for (size_t c = c0; c < c1; ++c) *to++ = table[p[first[c]]];
+        for (size_t c = c0; c < c1; ++c) *to++ = table[p[SDL_min(first[c], lastColumn)]];
       } else if (pixels->format->BytesPerPixel == 1) {
-        for (size_t c = c0; c < c1; ++c) *to++ = table[line[first[c]]];
+        for (size_t c = c0; c < c1; ++c) *to++ = table[line[SDL_min(first[c], lastColumn)]];
       } else {
-        for (size_t c = c0; c < c1; ++c) *to++ = shownAt(pixels, line, first[c], table);
+        for (size_t c = c0; c < c1; ++c) *to++ = shownAt(pixels, line, SDL_min(first[c], lastColumn), table);
       }
       continue;
     }
@@ -304,7 +308,7 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
       std::vector<const uint16_t*>& rows = s->rows565;
       rows.resize(slots);
       for (size_t k = 0; k < slots; ++k) {
-        int row = SDL_min(down.first[r] + static_cast<int>(k), source->bottom - 1);
+        int row = SDL_min(down.first[r] + static_cast<int>(k), lastRow);
         rows[k] = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(pixels->pixels) +
                                                     static_cast<ptrdiff_t>(row) * pixels->pitch) + srcFrom;
       }
@@ -352,6 +356,7 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
     }
     const uint16_t *sr = s->sums.data(), *sg = sr + span, *sb = sg + span;
     for (size_t x = 0; x < span; ++x) words[x] = uint64_t{sr[x]} << 42 | uint64_t{sg[x]} << 21 | sb[x];
+    if (srcTo - 1 > lastColumn && span > 1) words[span - 1] = words[span - 2];
     // Across.
     const uint64_t* in = words - srcFrom;
     const int32_t* first = across.first.data();

@@ -19,6 +19,8 @@ void frameScalerRelease(FrameScaler* scaler);
 
 // Writes the whole width x height image of 0x00RRGGBB texels (pitch bytes a
 // row): the source rectangle of pixels averaged into dest, black around it.
-// dest may hang off the image; source must lie inside pixels.
+// dest may hang off the image; source must lie inside pixels. With
+// repeatEdge the source's last column and row are no part of the picture:
+// the ones before them stand in for them.
 void frameScale(FrameScaler* scaler, uint32_t* texels, int pitch, int width, int height, const SDL_Surface* pixels,
-                const PlatformRect* source, const PlatformRect* dest);
+                const PlatformRect* source, const PlatformRect* dest, bool repeatEdge = false);

@@ -169,7 +169,8 @@ bool keyedCopy(VideoSurface* src, const SDL_Rect& s, VideoSurface* dst, const SD
   return true;
 }
 
-bool presentOnto(VideoSurface* primary, const PlatformRect* screenRect, VideoSurface* src, const PlatformRect* srcRect) {
+bool presentOnto(VideoSurface* primary, const PlatformRect* screenRect, VideoSurface* src, const PlatformRect* srcRect,
+                 uint32_t flags) {
   PlatformWindow* window = primary->display ? primary->display->window : nullptr;
   if (!window) return false;
   PlatformPoint origin = windowClientToScreen(window, PlatformPoint{0, 0});
@@ -178,7 +179,7 @@ bool presentOnto(VideoSurface* primary, const PlatformRect* screenRect, VideoSur
   if (client.left >= client.right || client.top >= client.bottom) return false;
   settle(src);
   applyKey(src, false);
-  return windowPresent(window, src->pixels, srcRect, &client);
+  return windowPresent(window, src->pixels, srcRect, &client, (flags & VIDEO_BLT_REPEAT_EDGE) != 0);
 }
 
 }  // namespace
@@ -255,7 +256,7 @@ void videoReleaseSurface(VideoSurface* surface) {
 bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src, const PlatformRect* srcRect, uint32_t flags) {
   if (!dst || !src || !dstRect || !srcRect || dst->lost || src->lost || !src->pixels) return false;
   if (!rectInside(srcRect, src->width, src->height)) return false;
-  if (dst->primary) return presentOnto(dst, dstRect, src, srcRect);
+  if (dst->primary) return presentOnto(dst, dstRect, src, srcRect, flags);
   if (!dst->pixels || !rectInside(dstRect, dst->width, dst->height)) return false;
   SDL_Rect s = toSdl(srcRect), d = toSdl(dstRect);
   bool keyed = (flags & VIDEO_BLT_KEYSRC) && src->keyed;

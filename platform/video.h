@@ -34,6 +34,9 @@ void videoReleaseSurface(VideoSurface* surface);
 
 enum : uint32_t {
   VIDEO_BLT_KEYSRC = 1,  // leave destination pixels under the source's key value
+  // Onto the primary: the source's last column and row are no part of the
+  // picture; the ones before them are shown in their place.
+  VIDEO_BLT_REPEAT_EDGE = 2,
 };
 
 // Copies src (srcRect) onto dst (dstRect), stretched when the sizes differ.

@@ -295,7 +295,7 @@ static constexpr uint32_t textureFormat = SDL_PIXELFORMAT_RGB888;
 // frame (at 1280x960 that copy cost more than the averaging). False where
 // that does not hold; the texture path below then does it.
 static bool presentDirect(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source,
-                          const PlatformRect* dest) {
+                          const PlatformRect* dest, bool repeatEdge) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(window->renderer, &info) != 0 || std::strcmp(info.name, "software") != 0) return false;
   SDL_Surface* screen = SDL_GetWindowSurface(window->window);
@@ -304,21 +304,22 @@ static bool presentDirect(PlatformWindow* window, SDL_Surface* pixels, const Pla
   bool locked = SDL_MUSTLOCK(pixels) ? SDL_LockSurface(pixels) == 0 : true;
   if (locked) {
     frameScale(window->scaler, static_cast<uint32_t*>(screen->pixels), screen->pitch, screen->w, screen->h, pixels,
-               source, dest);
+               source, dest, repeatEdge);
     if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   }
   if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
   return locked && SDL_UpdateWindowSurface(window->window) == 0;
 }
 
-bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest) {
+bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest,
+                   bool repeatEdge) {
   if (!window || !window->renderer || !pixels || !source || !dest) return false;
   if (source->left < 0 || source->top < 0 || source->right > pixels->w || source->bottom > pixels->h ||
       source->left >= source->right || source->top >= source->bottom)
     return false;
   if (dest->left >= dest->right || dest->top >= dest->bottom) return false;
   if (!window->scaler) window->scaler = frameScalerCreate();
-  if (presentDirect(window, pixels, source, dest)) return true;
+  if (presentDirect(window, pixels, source, dest, repeatEdge)) return true;
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(window->renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
   if (window->texture && (window->textureWidth != width || window->textureHeight != height)) windowDropTexture(window);
@@ -334,7 +335,7 @@ bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRe
   if (SDL_LockTexture(window->texture, nullptr, &texels, &pitch) != 0) return false;
   bool locked = SDL_MUSTLOCK(pixels) ? SDL_LockSurface(pixels) == 0 : true;
   if (locked) {
-    frameScale(window->scaler, static_cast<uint32_t*>(texels), pitch, width, height, pixels, source, dest);
+    frameScale(window->scaler, static_cast<uint32_t*>(texels), pitch, width, height, pixels, source, dest, repeatEdge);
     if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   }
   SDL_UnlockTexture(window->texture);

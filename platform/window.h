@@ -39,7 +39,10 @@ bool windowSystemFailed(void);
 
 // Shows the source rectangle of a surface scaled into dest (client pixels)
 // through the window's renderer; the rest of the client area is black.
-bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest);
+// With repeatEdge the source's last column and row are shown as the ones
+// before them (see frameScale).
+bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest,
+                   bool repeatEdge = false);
 // Drops the window's streaming texture; the next present makes a new one.
 void windowDropTexture(PlatformWindow* window);
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,7 @@ struct ScaleCase {
   int width, height;               // the client image
   PlatformRect dest;                       // where the source goes in it
   int tolerance;                   // levels per channel; 0 for exact blocks
+  bool repeatEdge = false;         // the source's last column and row stand for nothing
 };
 
 SDL_Surface* noisyFrame(int bits) {
@@ -66,7 +68,9 @@ void reference(const SDL_Surface* s, const ScaleCase& c, int cx, int cy, double 
       double ox = std::fmin(sx + 1.0, x1) - std::fmax(double(sx), x0);
       double oy = std::fmin(sy + 1.0, y1) - std::fmax(double(sy), y0);
       if (ox <= 0 || oy <= 0) continue;
-      uint32_t p = shown(s, c.source.left + sx, c.source.top + sy);
+      int fx = c.source.left + sx, fy = c.source.top + sy;
+      if (c.repeatEdge) fx = std::min(fx, c.source.right - 2), fy = std::min(fy, c.source.bottom - 2);
+      uint32_t p = shown(s, fx, fy);
       double w = ox * oy / area;
       out[0] += w * (p >> 16 & 0xFF);
       out[1] += w * (p >> 8 & 0xFF);
@@ -83,11 +87,11 @@ TEST_P(AreaAverage, EveryPixelIsTheMeanOfTheFrameItCovers) {
   std::vector<uint32_t> image(static_cast<size_t>(c.width) * c.height, 0xDEADBEEF);
   FrameScaler* scaler = frameScalerCreate();
   // Twice: the second call reuses the plans and must not see the first's rows.
-  frameScale(scaler, image.data(), c.width * 4, c.width, c.height, frame, &c.source, &c.dest);
+  frameScale(scaler, image.data(), c.width * 4, c.width, c.height, frame, &c.source, &c.dest, c.repeatEdge);
   SDL_Surface* other = noisyFrame(c.bits);
   std::swap(frame->pixels, other->pixels);
   SDL_FreeSurface(other);
-  frameScale(scaler, image.data(), c.width * 4, c.width, c.height, frame, &c.source, &c.dest);
+  frameScale(scaler, image.data(), c.width * 4, c.width, c.height, frame, &c.source, &c.dest, c.repeatEdge);
   frameScalerRelease(scaler);
   int worst = 0, misses = 0;
   for (int cy = 0; cy < c.height; ++cy)
@@ -129,7 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"HangingOff", 16, {13, 7, 600, 470}, 300, 200, {-23, -11, 337, 213}, 3},
         ScaleCase{"InsideWithBlackAround", 8, {0, 0, 639, 479}, 320, 240, {17, 9, 290, 199}, 2},
         // Much smaller than the frame: many pixels to one.
-        ScaleCase{"Tiny", 16, {0, 0, 639, 479}, 37, 23, {0, 0, 37, 23}, 2}),
+        ScaleCase{"Tiny", 16, {0, 0, 639, 479}, 37, 23, {0, 0, 37, 23}, 2},
+        // A title frame: its last column and row are left-overs, shown as their neighbours.
+        ScaleCase{"TitleClassic", 16, {0, 0, 640, 480}, 318, 219, {0, 0, 318, 219}, 3, true},
+        ScaleCase{"TitleOneToOne", 16, {0, 0, 640, 480}, 640, 480, {0, 0, 640, 480}, 0, true},
+        ScaleCase{"TitleDoubleAt8Bits", 8, {0, 0, 640, 480}, 1280, 960, {0, 0, 1280, 960}, 0, true},
+        ScaleCase{"TitleFullscreenWide", 16, {0, 0, 640, 480}, 1280, 720, {160, 0, 1120, 720}, 2, true}),
     [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 // A fine two-colour dither becomes the colour it stands for, a stroke one

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -110,6 +111,29 @@ TEST_F(Screens, ScaleTwoShowsEveryFramePixelOneToOne) {
   windowScale = 2;
   open(createWindowForClient("scale two", 100, 50, 640, 480, nullptr, 0));
   EXPECT_TRUE(windowRect == (PlatformRect{100, 50, 740, 530}));
+  presentGameFrame();
+  expectBlocks(2);
+}
+
+// The title picture leaves the frame's last column and row as the game frame
+// before it had them; the window shows their neighbours there instead.
+TEST_F(Screens, TitleAtScaleTwoShowsNoLeftOverEdge) {
+  screen(1024, 768);
+  windowScale = 2;
+  open(createWindowForClient("title edge", 100, 50, 640, 480, nullptr, 0));
+  presentGameFrame();
+  drawTitle(Rect{0, 0, 639, 479});
+  presentFrame();
+  std::vector<uint32_t> shown = clientPixels(mainWindow, 640, 480);
+  int misses = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      uint32_t want = frameColourAt(std::min(x, 638), std::min(y, 478));
+      if (shown[static_cast<size_t>(y) * 640 + x] != want && misses++ < 5)
+        ADD_FAILURE() << "client " << x << ", " << y << ": " << std::hex << shown[y * 640 + x] << " not " << want;
+    }
+  EXPECT_EQ(misses, 0);
+  // The next game frame is shown whole again.
   presentGameFrame();
   expectBlocks(2);
 }
