@@ -42,7 +42,8 @@ TEST(SoundfontTiming, TheTitleShowsItsFirstFrameBeforeTheSoundfontIsRead) {
   EXPECT_EQ(presents, 1);
   EXPECT_FALSE(loadedAtFirstPresent);
   EXPECT_TRUE(audioSoundfontLoaded(musicPerformance)) << "read during the first pass, after its frame";
-  EXPECT_EQ(threadCount(), threads) << "the samples are read on this thread alone";
+  // The device's opener thread may still be on its way out, so fewer is fine.
+  EXPECT_LE(threadCount(), threads) << "the samples are read on this thread alone";
 
   releaseSegments();
   releaseMusic();
