@@ -120,15 +120,36 @@ void weighDown565(const uint16_t* const* rowsIn, const uint16_t* weights, size_t
 }
 
 // From field sums to bytes: floor(mean * 255 / max), which is exactly how
-// SDL widens a flat colour. A multiply by 2^40 * 255 / (max * 8192), rounded
-// up, and a shift: the error stays below one step of the sum.
-constexpr uint64_t widen(uint64_t max) { return ((uint64_t{255} << 40) + (max << weightBits) - 1) / (max << weightBits); }
+// SDL widens a flat colour, looked up by the sum's top bits (a flat colour's
+// sum is a multiple of the step, so it is exact; a mixed one is off by at
+// most one level).
+constexpr int dropBits = 8;
+
+struct WidenTables {
+  uint32_t red[(31 << weightBits >> dropBits) + 1], green[(63 << weightBits >> dropBits) + 1],
+      blue[(31 << weightBits >> dropBits) + 1];
+};
+
+const WidenTables& widenTables(void) {
+  static const WidenTables tables = [] {
+    WidenTables t{};
+    for (uint32_t i = 0; i < sizeof t.red / sizeof t.red[0]; ++i) {
+      uint32_t v = static_cast<uint32_t>((uint64_t{i} << dropBits) * 255 / (uint64_t{31} << weightBits));
+      t.red[i] = v << 16;
+      t.blue[i] = v;
+    }
+    for (uint32_t i = 0; i < sizeof t.green / sizeof t.green[0]; ++i)
+      t.green[i] = static_cast<uint32_t>((uint64_t{i} << dropBits) * 255 / (uint64_t{63} << weightBits)) << 8;
+    return t;
+  }();
+  return tables;
+}
+
+const WidenTables* widen = &widenTables();
 
 uint32_t texel565(uint64_t sum) {
-  constexpr uint64_t five = widen(31), six = widen(63);
-  uint64_t r = ((sum >> 42 & 0x1FFFFF) * five) >> 40, g = ((sum >> 21 & 0x1FFFFF) * six) >> 40,
-           b = ((sum & 0x1FFFFF) * five) >> 40;
-  return static_cast<uint32_t>(r << 16 | g << 8 | b);
+  return widen->red[sum >> (42 + dropBits) & 0x1FFF] | widen->green[sum >> (21 + dropBits) & 0x1FFF] |
+         widen->blue[sum >> dropBits & 0x1FFF];
 }
 
 template <int taps, uint32_t (*toTexel)(uint64_t)>

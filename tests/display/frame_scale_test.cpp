@@ -125,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"Double", 16, {0, 0, 640, 480}, 1280, 960, {0, 0, 1280, 960}, 0},
         ScaleCase{"TripleAt8Bits", 8, {0, 0, 640, 480}, 1920, 1440, {0, 0, 1920, 1440}, 0},
         // Between multiples, and letterboxed with black bars.
-        ScaleCase{"OneAndAHalf", 16, {0, 0, 640, 480}, 960, 720, {0, 0, 960, 720}, 2},
-        ScaleCase{"FullscreenWide", 16, {0, 0, 640, 480}, 1280, 720, {160, 0, 1120, 720}, 2},
-        ScaleCase{"FullscreenHd", 16, {0, 0, 640, 480}, 1920, 1080, {240, 0, 1680, 1080}, 2},
-        ScaleCase{"FullscreenFourThree", 16, {0, 0, 640, 480}, 1024, 768, {0, 0, 1024, 768}, 2},
+        ScaleCase{"OneAndAHalf", 16, {0, 0, 640, 480}, 960, 720, {0, 0, 960, 720}, 3},
+        ScaleCase{"FullscreenWide", 16, {0, 0, 640, 480}, 1280, 720, {160, 0, 1120, 720}, 3},
+        ScaleCase{"FullscreenHd", 16, {0, 0, 640, 480}, 1920, 1080, {240, 0, 1680, 1080}, 3},
+        ScaleCase{"FullscreenFourThree", 16, {0, 0, 640, 480}, 1024, 768, {0, 0, 1024, 768}, 3},
         // Part of the frame, hanging off every edge of the image.
         ScaleCase{"HangingOff", 16, {13, 7, 600, 470}, 300, 200, {-23, -11, 337, 213}, 3},
         ScaleCase{"InsideWithBlackAround", 8, {0, 0, 639, 479}, 320, 240, {17, 9, 290, 199}, 2},
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"TitleClassic", 16, {0, 0, 640, 480}, 318, 219, {0, 0, 318, 219}, 3, true},
         ScaleCase{"TitleOneToOne", 16, {0, 0, 640, 480}, 640, 480, {0, 0, 640, 480}, 0, true},
         ScaleCase{"TitleDoubleAt8Bits", 8, {0, 0, 640, 480}, 1280, 960, {0, 0, 1280, 960}, 0, true},
-        ScaleCase{"TitleFullscreenWide", 16, {0, 0, 640, 480}, 1280, 720, {160, 0, 1120, 720}, 2, true}),
+        ScaleCase{"TitleFullscreenWide", 16, {0, 0, 640, 480}, 1280, 720, {160, 0, 1120, 720}, 3, true}),
     [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 // A fine two-colour dither becomes the colour it stands for, a stroke one
