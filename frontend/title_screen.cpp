@@ -53,6 +53,7 @@ void waitForNextPass(PassPace* pace) {
 static bool presentWanted = true;
 static bool numbersDrawn = false;
 static int32_t drawnScore = 0, drawnBest = 0;
+static uint32_t shownViewChanges = 0;
 
 void requestTitlePresent(void) { presentWanted = true; }
 
@@ -70,8 +71,11 @@ void enterTitle(void) {
 bool runTitlePass(bool* start) {
   // A pass shows what the pass before drew, as ever; it just does not show
   // the same picture again.
+  // A new client size or fullscreen, however it came about.
+  if (viewChanges != shownViewChanges) presentWanted = true;
   if (presentWanted) {
     presentWanted = false;
+    shownViewChanges = viewChanges;
     presentFrame();
     traceFirstTitleFrame();
   }

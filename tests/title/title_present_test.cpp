@@ -69,6 +69,7 @@ TEST_F(TitlePresents, WindowChangesAndLostSurfacesAreShownAgain) {
       {"moved", [] { postMessage(MSG_MOVE, 0); }},
       {"resized or fullscreen", [] { postMessage(MSG_SIZE, 0); }},
       {"uncovered", [] { postMessage(MSG_PAINT, 0); }},
+      {"new size or fullscreen, told by no message", [] { viewChanges += 1; }},
       {"surfaces lost", [] { videoMarkAllLost(); }},
       {"lost, then activated", [] {
          videoMarkAllLost();
