@@ -189,6 +189,23 @@ TEST_F(MusicOnly, EveryGameStartsTheMusicFromItsBeginning) {
   EXPECT_LE(std::abs(lag), 128);
 }
 
+// Samples are read per program, so another General MIDI font must work as well.
+TEST_F(MusicOnly, ASoundfontNamedInSdlSoundfontsPlaysTheMusic) {
+  const char* other = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (access(other, R_OK) != 0) GTEST_SKIP() << other << " is not installed";
+  setenv("SDL_SOUNDFONTS", other, 1);
+  startUp(1);
+  clockScriptBegin(0);
+  uint64_t begin = audioMixedFrames();
+  startGameMusic();
+  ASSERT_TRUE(waitForMixedFrames(begin + seconds(3)));
+  std::vector<int16_t> out = shutDown();
+
+  long on = firstLoudFrame(out, begin, frameCount(out), 64);
+  ASSERT_GE(on, 0);
+  EXPECT_GT(rmsOf(out, on, on + seconds(2)), 0.01);
+}
+
 TEST_F(MusicOnly, MusicLoopsFromItsBeginningAfterItsLastBar) {
   startUp(1);
   clockScriptBegin(0);
