@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/options.h"
+#include "tests/shell/temp_stream.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ struct Parsed {
   std::string err;
 };
 
-std::string drain(FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buffer[512];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
 Parsed parse(std::vector<std::string> args) {
   args.insert(args.begin(), "nubilo-mini");
   std::vector<char*> argv;
@@ -40,7 +31,7 @@ Parsed parse(std::vector<std::string> args) {
   FILE* out = std::tmpfile();
   FILE* err = std::tmpfile();
   OptionsResult result = parseOptions(static_cast<int>(args.size()), argv.data(), out, err);
-  return Parsed{result, drain(out), drain(err)};
+  return Parsed{result, drainTempStream(out), drainTempStream(err)};
 }
 
 TEST(Options, NoneMeansTheClassicGame) {

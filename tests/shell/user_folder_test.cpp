@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/shell/scratch_dir.h"
+#include "tests/shell/temp_stream.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ std::string readAll(const std::string& path) {
 void writeAll(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string drain(FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buffer[512];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
 }
 
 struct PathCase {
@@ -90,7 +81,7 @@ TEST_F(UserFolderFiles, MadeWithItsParentsFilledWithTheDefaultsAndEntered) {
   std::string folder = at("home/.local/share/nubilo-mini");
   FILE* err = std::tmpfile();
   ASSERT_TRUE(enterUserFolder(folder, defaults, err));
-  EXPECT_EQ(drain(err), "");
+  EXPECT_EQ(drainTempStream(err), "");
   EXPECT_TRUE(fs::equivalent(fs::current_path(), folder));
   for (const char* name : {"j.wav", "b.wav", "y.wav"}) EXPECT_EQ(readAll(folder + "/" + name), name);
   // Nothing but the three effects: no temporary copies left behind.
@@ -108,7 +99,7 @@ TEST_F(UserFolderFiles, ThePlayersOwnFilesAreNeverReplaced) {
   ASSERT_EQ(symlink("/nonexistent/b.wav", (folder + "/b.wav").c_str()), 0);
   FILE* err = std::tmpfile();
   ASSERT_TRUE(enterUserFolder(folder, defaults, err));
-  EXPECT_EQ(drain(err), "");
+  EXPECT_EQ(drainTempStream(err), "");
   EXPECT_EQ(readAll(folder + "/j.wav"), "my own jump");
   EXPECT_EQ(readAll(folder + "/NB.dat"), "1234");
   EXPECT_EQ(fs::read_symlink(folder + "/b.wav"), "/nonexistent/b.wav");
@@ -121,7 +112,7 @@ TEST_F(UserFolderFiles, MissingDefaultsAreOneLineAndTheGameGoesOn) {
   std::string folder = at("data/nubilo-mini");
   FILE* err = std::tmpfile();
   ASSERT_TRUE(enterUserFolder(folder, defaults, err));
-  std::string text = drain(err);
+  std::string text = drainTempStream(err);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
   EXPECT_NE(text.find("b.wav"), std::string::npos) << text;
   EXPECT_EQ(text.find("j.wav"), std::string::npos) << text;
@@ -129,7 +120,7 @@ TEST_F(UserFolderFiles, MissingDefaultsAreOneLineAndTheGameGoesOn) {
 
   err = std::tmpfile();
   ASSERT_TRUE(enterUserFolder(folder, "", err));
-  text = drain(err);
+  text = drainTempStream(err);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
@@ -139,7 +130,7 @@ TEST_F(UserFolderFiles, AFolderThatCannotBeMadeFailsWithOneLine) {
     SCOPED_TRACE(folder);
     FILE* err = std::tmpfile();
     EXPECT_FALSE(enterUserFolder(folder, "", err));
-    std::string text = drain(err);
+    std::string text = drainTempStream(err);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_EQ(text.rfind("nubilo-mini: ", 0), 0u) << text;
   }
