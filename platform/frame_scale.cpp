@@ -1,12 +1,12 @@
 // Area averaging in fixed point, down first, then across. Down, the source
-// rows are weighed in 128ths as planes of red, green and blue bytes, in loops
-// the compiler turns into vector code; across, each pixel's three sums ride
-// in one 64-bit word, 21 bits apart, so one multiply weighs all three, in
-// 64ths, which keeps every sum inside its 21 bits. Decoded source rows are
-// kept in a small ring while the client rows that need them pass; a client
-// row that takes the same source rows with the same weights as the one above
-// it is a copy of it.
+// rows are weighed in 128ths as planes of red, green and blue sums, in loops
+// the compiler turns into vector code; across (frame_across.cpp) in 64ths.
+// Decoded source rows are kept in a small ring while the client rows that
+// need them pass; a client row that takes the same source rows with the same
+// weights as the one above it is a copy of it.
 #include "platform/frame_scale.h"
+
+#include "platform/frame_across.h"
 
 #include <SDL.h>
 
@@ -16,14 +16,6 @@
 namespace {
 
 constexpr int oneAcross = 64, oneDown = 128;
-constexpr int weightBits = 13;  // 64 * 128
-constexpr uint64_t half = uint64_t{1} << (weightBits - 1);
-constexpr uint64_t rounding = half << 42 | half << 21 | half;
-
-uint32_t texel(uint64_t sum) {
-  sum += rounding;
-  return static_cast<uint32_t>((sum >> 55 & 0xFF) << 16 | (sum >> 34 & 0xFF) << 8 | (sum >> 13 & 0xFF));
-}
 
 // Which source pixels each destination pixel covers along one axis, and how
 // much of each: pixel d covers [d * srcLen, (d + 1) * srcLen) in units of
@@ -119,51 +111,6 @@ void weighDown565(const uint16_t* const* rowsIn, const uint16_t* weights, size_t
   }
 }
 
-// From field sums to bytes: floor(mean * 255 / max), which is exactly how
-// SDL widens a flat colour, looked up by the sum's top bits (a flat colour's
-// sum is a multiple of the step, so it is exact; a mixed one is off by at
-// most one level).
-constexpr int dropBits = 8;
-
-struct WidenTables {
-  uint32_t red[(31 << weightBits >> dropBits) + 1], green[(63 << weightBits >> dropBits) + 1],
-      blue[(31 << weightBits >> dropBits) + 1];
-};
-
-const WidenTables& widenTables(void) {
-  static const WidenTables tables = [] {
-    WidenTables t{};
-    for (uint32_t i = 0; i < sizeof t.red / sizeof t.red[0]; ++i) {
-      uint32_t v = static_cast<uint32_t>((uint64_t{i} << dropBits) * 255 / (uint64_t{31} << weightBits));
-      t.red[i] = v << 16;
-      t.blue[i] = v;
-    }
-    for (uint32_t i = 0; i < sizeof t.green / sizeof t.green[0]; ++i)
-      t.green[i] = static_cast<uint32_t>((uint64_t{i} << dropBits) * 255 / (uint64_t{63} << weightBits)) << 8;
-    return t;
-  }();
-  return tables;
-}
-
-const WidenTables* widen = &widenTables();
-
-uint32_t texel565(uint64_t sum) {
-  return widen->red[sum >> (42 + dropBits) & 0x1FFF] | widen->green[sum >> (21 + dropBits) & 0x1FFF] |
-         widen->blue[sum >> dropBits & 0x1FFF];
-}
-
-template <int taps, uint32_t (*toTexel)(uint64_t)>
-void weighAcross(const uint64_t* in, const int32_t* first, const uint16_t* weights, size_t c0, size_t c1,
-                 uint32_t* out) {
-  for (size_t c = c0; c < c1; ++c) {
-    const uint64_t* px = in + first[c];
-    const uint16_t* w = weights + c * taps;
-    uint64_t sum = 0;
-    for (int k = 0; k < taps; ++k) sum += px[k] * w[k];
-    *out++ = toTexel(sum);
-  }
-}
-
 uint32_t readWide(const uint8_t* p, int bytes) {
   if (bytes == 3)
     return SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16) : (p[2] | p[1] << 8 | p[0] << 16);
@@ -185,8 +132,7 @@ struct FrameScaler {
   std::vector<uint8_t> ring;     // decoded source rows: red, green, blue planes
   std::vector<int32_t> ringRow;  // the source row each ring slot holds
   std::vector<uint8_t> zeros;    // stands in for rows past the last
-  std::vector<uint16_t> sums;    // one client row weighed down, three planes
-  std::vector<uint64_t> lanes;   // the same as words, padded with zeros
+  std::vector<uint16_t> sums;    // one client row weighed down, three planes and zeros
   std::vector<const uint8_t*> planes;     // the decoded planes of one client row
   std::vector<const uint16_t*> rows565;  // the frame rows of one client row
 };
@@ -272,9 +218,8 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
   s->ring.resize(slots * 3 * span);
   s->ringRow.assign(slots, -1);  // the frame changed since the last call
   s->zeros.assign(3 * span, 0);
-  s->sums.resize(3 * span);
   // Padded weights across reach past the last source column: those read zeros.
-  s->lanes.assign(span + static_cast<size_t>(across.stride), 0);
+  s->sums.assign(3 * span + static_cast<size_t>(across.stride), 0);
 
   // Decoded source row: three planes of span bytes.
   auto decoded = [&](int row) -> const uint8_t* {
@@ -322,7 +267,6 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
       continue;
     }
     const uint16_t* w = &down.weights[r * down.stride];
-    uint64_t* words = s->lanes.data();
     const bool raw565 = pixels->format->format == SDL_PIXELFORMAT_RGB565;
     if (raw565) {
       // Straight from the frame's rows; past the last row the weights are 0.
@@ -375,30 +319,11 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
         }
       }
     }
-    const uint16_t *sr = s->sums.data(), *sg = sr + span, *sb = sg + span;
-    for (size_t x = 0; x < span; ++x) words[x] = uint64_t{sr[x]} << 42 | uint64_t{sg[x]} << 21 | sb[x];
-    if (srcTo - 1 > lastColumn && span > 1) words[span - 1] = words[span - 2];
-    // Across.
-    const uint64_t* in = words - srcFrom;
-    const int32_t* first = across.first.data();
-    const uint16_t* weights = across.weights.data();
-    uint32_t* to = out + x0;
-    switch (across.stride * (raw565 ? -1 : 1)) {
-      case 1: weighAcross<1, texel>(in, first, weights, c0, c1, to); break;
-      case 2: weighAcross<2, texel>(in, first, weights, c0, c1, to); break;
-      case 4: weighAcross<4, texel>(in, first, weights, c0, c1, to); break;
-      case -1: weighAcross<1, texel565>(in, first, weights, c0, c1, to); break;
-      case -2: weighAcross<2, texel565>(in, first, weights, c0, c1, to); break;
-      case -4: weighAcross<4, texel565>(in, first, weights, c0, c1, to); break;
-      default:
-        for (size_t c = c0; c < c1; ++c) {
-          const uint64_t* px = in + first[c];
-          const uint16_t* wc = weights + c * across.stride;
-          uint64_t sum = 0;
-          for (int k = 0; k < across.stride; ++k) sum += px[k] * wc[k];
-          *to++ = raw565 ? texel565(sum) : texel(sum);
-        }
-    }
+    if (srcTo - 1 > lastColumn && span > 1)
+      for (size_t ch = 0; ch < 3; ++ch) s->sums[ch * span + span - 1] = s->sums[ch * span + span - 2];
+    const AcrossRow row = {s->sums.data(), span, srcFrom, across.first.data(), across.weights.data(), across.stride,
+                           raw565};
+    weighAcrossRow(&row, c0, c1, out + x0);
   }
   for (int y = y1; y < height; ++y) std::memset(rowAt(y), 0, rowBytes);
 }

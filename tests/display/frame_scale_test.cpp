@@ -2,6 +2,8 @@
 // way: every client pixel is the mean of the frame it covers, in real numbers.
 #include "platform/frame_scale.h"
 
+#include "tests/display/frame_scale_reference.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -111,6 +113,52 @@ TEST_P(AreaAverage, EveryPixelIsTheMeanOfTheFrameItCovers) {
     }
   EXPECT_EQ(misses, 0) << "worst difference " << worst << " levels";
   SDL_FreeSurface(frame);
+}
+
+// Random frames of noise, of a few colours in runs (flat stretches and
+// dithers, like game frames) and of the brightest colour, at both depths:
+// the scaler gives the very bytes of the former one.
+SDL_Surface* randomFrame(int bits, uint32_t seed, int kind) {
+  SDL_Surface* s = noisyFrame(bits);
+  if (!s) return nullptr;
+  const uint16_t fewColours[4] = {0x001F, 0x041F, 0xFFFF, 0x7BEF};
+  int run = 0;
+  uint32_t value = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      if (kind == 1 && run-- <= 0) run = static_cast<int>(seed >> 20 & 63), value = seed >> 8;
+      uint32_t v = kind == 0 ? seed >> 12 : kind == 1 ? (bits == 8 ? value & 3 : fewColours[(value + x + y) & 3]) : 0xFFFF;
+      uint8_t* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+      if (bits == 8) row[x] = static_cast<uint8_t>(kind == 2 ? 255 : v);
+      else reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v);
+    }
+  return s;
+}
+
+TEST_P(AreaAverage, SameBytesAsTheFormerScaler) {
+  const ScaleCase& c = GetParam();
+  FrameScaler* scaler = frameScalerCreate();
+  frameScaleReference::FrameScaler* former = frameScaleReference::frameScalerCreate();
+  std::vector<uint32_t> image(static_cast<size_t>(c.width) * c.height), want(image.size());
+  for (int bits : {16, 8})
+    for (int kind = 0; kind < 3; ++kind)
+      for (uint32_t seed = 1; seed <= 2; ++seed) {
+        SDL_Surface* frame = randomFrame(bits, seed * 7919 + static_cast<uint32_t>(kind), kind);
+        ASSERT_NE(frame, nullptr);
+        frameScale(scaler, image.data(), c.width * 4, c.width, c.height, frame, &c.source, &c.dest, c.repeatEdge);
+        frameScaleReference::frameScale(former, want.data(), c.width * 4, c.width, c.height, frame, &c.source, &c.dest,
+                                        c.repeatEdge);
+        SDL_FreeSurface(frame);
+        size_t differ = 0, firstAt = 0;
+        for (size_t i = 0; i < image.size(); ++i)
+          if (image[i] != want[i] && differ++ == 0) firstAt = i;
+        EXPECT_EQ(differ, 0u) << bits << " bits, frame kind " << kind << ", seed " << seed << ": first at client "
+                              << firstAt % c.width << ", " << firstAt / c.width << ": " << std::hex << image[firstAt]
+                              << " against " << want[firstAt];
+      }
+  frameScaleReference::frameScalerRelease(former);
+  frameScalerRelease(scaler);
 }
 
 INSTANTIATE_TEST_SUITE_P(
