@@ -135,6 +135,8 @@ struct FrameScaler {
   std::vector<uint16_t> sums;    // one client row weighed down, three planes and zeros
   std::vector<const uint8_t*> planes;     // the decoded planes of one client row
   std::vector<const uint16_t*> rows565;  // the frame rows of one client row
+  std::vector<uint16_t> tapWeights;      // its weights down that are not 0
+  std::vector<int> tapRows;              // and their source rows
 };
 
 FrameScaler* frameScalerCreate(void) { return new FrameScaler; }
@@ -178,6 +180,18 @@ void decodeRow(const SDL_Surface* pixels, int row, int from, int to, const uint3
                uint8_t* b) {
   const uint8_t* line = static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(row) * pixels->pitch;
   const size_t n = static_cast<size_t>(to - from);
+  // The common depths by their table alone, in loops of their own.
+  auto split = [&](auto index) {
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t c = table[index(i)];
+      r[i] = static_cast<uint8_t>(c >> 16);
+      g[i] = static_cast<uint8_t>(c >> 8);
+      b[i] = static_cast<uint8_t>(c);
+    }
+  };
+  if (pixels->format->BytesPerPixel == 1) return split([line = line + from](size_t i) { return line[i]; });
+  if (pixels->format->BytesPerPixel == 2)
+    return split([line = reinterpret_cast<const uint16_t*>(line) + from](size_t i) { return line[i]; });
   for (size_t i = 0; i < n; ++i) {
     uint32_t c = shownAt(pixels, line, from + static_cast<int>(i), table);
     r[i] = static_cast<uint8_t>(c >> 16);
@@ -266,25 +280,38 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
       }
       continue;
     }
-    const uint16_t* w = &down.weights[r * down.stride];
+    // Only the source rows with a weight: at 2.19 rows a client row, most
+    // client rows have three of their four.
+    const uint16_t* allWeights = &down.weights[r * down.stride];
+    std::vector<uint16_t>& w = s->tapWeights;
+    std::vector<int>& tapRows = s->tapRows;
+    w.clear();
+    tapRows.clear();
+    for (size_t k = 0; k < slots; ++k)
+      if (allWeights[k]) {
+        w.push_back(allWeights[k]);
+        tapRows.push_back(down.first[r] + static_cast<int>(k));
+      }
+    const size_t taps = w.size();
     const bool raw565 = pixels->format->format == SDL_PIXELFORMAT_RGB565;
     if (raw565) {
-      // Straight from the frame's rows; past the last row the weights are 0.
+      // Straight from the frame's rows.
       std::vector<const uint16_t*>& rows = s->rows565;
-      rows.resize(slots);
-      for (size_t k = 0; k < slots; ++k) {
-        int row = SDL_min(down.first[r] + static_cast<int>(k), lastRow);
+      rows.resize(taps);
+      for (size_t k = 0; k < taps; ++k)
         rows[k] = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(pixels->pixels) +
-                                                    static_cast<ptrdiff_t>(row) * pixels->pitch) + srcFrom;
-      }
+                                                    static_cast<ptrdiff_t>(SDL_min(tapRows[k], lastRow)) *
+                                                        pixels->pitch) + srcFrom;
       uint16_t *sr = s->sums.data(), *sg = sr + span, *sb = sg + span;
-      switch (down.stride) {
-        case 2: weighDown565<2>(rows.data(), w, span, sr, sg, sb); break;
-        case 4: weighDown565<4>(rows.data(), w, span, sr, sg, sb); break;
+      switch (taps) {
+        case 1: weighDown565<1>(rows.data(), w.data(), span, sr, sg, sb); break;
+        case 2: weighDown565<2>(rows.data(), w.data(), span, sr, sg, sb); break;
+        case 3: weighDown565<3>(rows.data(), w.data(), span, sr, sg, sb); break;
+        case 4: weighDown565<4>(rows.data(), w.data(), span, sr, sg, sb); break;
         default:
           for (size_t x = 0; x < span; ++x) {
             unsigned cr = 0, cg = 0, cb = 0;
-            for (size_t k = 0; k < slots; ++k) {
+            for (size_t k = 0; k < taps; ++k) {
               unsigned v = rows[k][x];
               cr += (v >> 11) * w[k];
               cg += (v >> 5 & 63) * w[k];
@@ -298,22 +325,23 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
     } else {
       // Down: consecutive rows land in distinct slots, so none evicts another here.
       std::vector<const uint8_t*>& planes = s->planes;
-      planes.resize(3 * slots);
-      for (size_t k = 0; k < slots; ++k) {
-        const uint8_t* d = decoded(down.first[r] + static_cast<int>(k));
-        for (size_t ch = 0; ch < 3; ++ch) planes[ch * slots + k] = d + ch * span;
+      planes.resize(3 * taps);
+      for (size_t k = 0; k < taps; ++k) {
+        const uint8_t* d = decoded(tapRows[k]);
+        for (size_t ch = 0; ch < 3; ++ch) planes[ch * taps + k] = d + ch * span;
       }
       for (size_t ch = 0; ch < 3; ++ch) {
         uint16_t* sum = s->sums.data() + ch * span;
-        const uint8_t* const* p = planes.data() + ch * slots;
-        switch (down.stride) {
-          case 1: weighDown<1>(p, w, span, sum); break;
-          case 2: weighDown<2>(p, w, span, sum); break;
-          case 4: weighDown<4>(p, w, span, sum); break;
+        const uint8_t* const* p = planes.data() + ch * taps;
+        switch (taps) {
+          case 1: weighDown<1>(p, w.data(), span, sum); break;
+          case 2: weighDown<2>(p, w.data(), span, sum); break;
+          case 3: weighDown<3>(p, w.data(), span, sum); break;
+          case 4: weighDown<4>(p, w.data(), span, sum); break;
           default:
             for (size_t x = 0; x < span; ++x) {
               unsigned total = 0;
-              for (size_t k = 0; k < slots; ++k) total += p[k][x] * w[k];
+              for (size_t k = 0; k < taps; ++k) total += p[k][x] * w[k];
               sum[x] = static_cast<uint16_t>(total);
             }
         }
