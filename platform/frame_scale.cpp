@@ -13,6 +13,14 @@
 #include <cstring>
 #include <vector>
 
+// The down loops are plain code the compiler vectorises; on x86-64 they are
+// also built for AVX2, twice as wide, and the loader picks what the machine has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_VECTORS
+#endif
+
 namespace {
 
 constexpr int oneAcross = 64, oneDown = 128;
@@ -69,6 +77,7 @@ bool sameTaps(const AxisPlan& p, size_t a, size_t b) {
 }
 
 template <int taps>
+WIDE_VECTORS
 void weighDown(const uint8_t* const* planesIn, const uint16_t* weights, size_t count, uint16_t* __restrict out) {
   uint16_t w[taps];
   const uint8_t* planes[taps];
@@ -89,6 +98,7 @@ void weighDown(const uint8_t* const* planesIn, const uint16_t* weights, size_t c
 // same type, and without the copies the compiler must assume they overlap
 // and gives up on vector code.
 template <int taps>
+WIDE_VECTORS
 void weighDown565(const uint16_t* const* rowsIn, const uint16_t* weights, size_t count, uint16_t* __restrict r,
                   uint16_t* __restrict g, uint16_t* __restrict b) {
   uint16_t w[taps];
