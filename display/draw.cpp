@@ -10,13 +10,8 @@
 // The rules' rectangles handed to the platform, which has its own type.
 static PlatformRect toPlatform(Rect r) { return PlatformRect{r.left, r.top, r.right, r.bottom}; }
 
-// The title picture leaves the frame's last column and row as they were (the
-// last game frame's, or black), which the rules never show; until the next
-// fill covers them, the presentation shows their neighbours in their place.
-static bool edgeLeftOver = false;
-
 void fillFrame(Colour colour) {
-  edgeLeftOver = false;
+  backBufferEdgeLeftOver = false;
   const PlatformRect all = {0, 0, 640, 480};
   videoFill(backBuffer, &all, colour.r, colour.g, colour.b);
 }
@@ -57,7 +52,7 @@ void drawSprite(int32_t x, int32_t y, Rect frame) {
 void drawTitle(Rect source) {
   const PlatformRect dest = {0, 0, 639, 479};
   const PlatformRect from = toPlatform(source);
-  if (videoBlt(backBuffer, &dest, titleSheet, &from, 0)) edgeLeftOver = true;
+  if (videoBlt(backBuffer, &dest, titleSheet, &from, 0)) backBufferEdgeLeftOver = true;
 }
 
 void drawNumber(int32_t x, int32_t y, int32_t value, Colour text, Colour background) {
@@ -71,5 +66,6 @@ void presentFrame(void) {
   // The whole frame, so that each window pixel of a 320x240 client is exactly
   // the average of a 2x2 block, and larger windows show every frame pixel.
   const PlatformRect source = {0, 0, 640, 480};
-  videoBlt(primarySurface, &windowRect, backBuffer, &source, edgeLeftOver ? uint32_t{VIDEO_BLT_REPEAT_EDGE} : 0u);
+  const uint32_t flags = backBufferEdgeLeftOver ? uint32_t{VIDEO_BLT_REPEAT_EDGE} : 0u;
+  videoBlt(primarySurface, &windowRect, backBuffer, &source, flags);
 }

@@ -11,6 +11,7 @@ VideoSurface* backBuffer = nullptr;
 VideoSurface* spriteSheet = nullptr;
 VideoSurface* groundSheet = nullptr;
 VideoSurface* titleSheet = nullptr;
+bool backBufferEdgeLeftOver = false;
 
 namespace {
 
@@ -27,6 +28,7 @@ bool initDisplay(PlatformWindow* window, int32_t width, int32_t height) {
   ddraw = videoCreateDisplay(window);
   if (!ddraw) return false;
   displayWindow = window;
+  backBufferEdgeLeftOver = false;
   primarySurface = videoCreatePrimary(ddraw);
   backBuffer = videoCreateSurface(ddraw, 640, 480);
   // The back buffer lives in system memory here: after a loss it comes back
@@ -85,6 +87,7 @@ void releaseDisplay(void) {
   primarySurface = nullptr;
   videoReleaseSurface(backBuffer);
   backBuffer = nullptr;
+  backBufferEdgeLeftOver = false;
   videoReleaseDisplay(ddraw);
   ddraw = nullptr;
   displayWindow = nullptr;

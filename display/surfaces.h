@@ -13,6 +13,11 @@ extern VideoSurface* backBuffer;      // 640x480, the frame being composed
 extern VideoSurface* spriteSheet;     // "KYARA", keyed on pure blue
 extern VideoSurface* groundSheet;     // "BACK" in its top-left corner
 extern VideoSurface* titleSheet;      // "TITLE"
+// The title picture leaves the back buffer's last column and row as they were
+// (the last game frame's, or black), which the rules never show; until the
+// next fill covers them, the presentation shows their neighbours instead.
+// A new back buffer holds no title, so initDisplay and releaseDisplay clear it.
+extern bool backBufferEdgeLeftOver;
 
 // False only when the display cannot be created at all. A null window makes a
 // headless display (no presentation), unless a window was tried and failed.
