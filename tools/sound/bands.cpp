@@ -23,21 +23,21 @@ struct Pcm {
 };
 
 bool readWav(const char* path, Pcm* out) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wave;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path, &spec, &buffer, &length)) return false;
-  bool ok = spec.format == AUDIO_S16LSB && spec.channels >= 1;
+  if (!SDL_LoadWAV(path, &wave, &buffer, &length)) return false;
+  bool ok = wave.format == AUDIO_S16LSB && wave.channels >= 1;
   if (ok) {
     const auto* s = reinterpret_cast<const int16_t*>(buffer);
-    size_t frames = length / 2 / spec.channels;
+    size_t frames = length / 2 / wave.channels;
     out->mono.resize(frames);
     for (size_t i = 0; i < frames; ++i) {
       double sum = 0;
-      for (int c = 0; c < spec.channels; ++c) sum += s[i * spec.channels + c];
-      out->mono[i] = sum / spec.channels / 32768.0;
+      for (int c = 0; c < wave.channels; ++c) sum += s[i * wave.channels + c];
+      out->mono[i] = sum / wave.channels / 32768.0;
     }
-    out->rate = spec.freq;
+    out->rate = wave.freq;
   }
   SDL_FreeWAV(buffer);
   return ok;
