@@ -14,6 +14,7 @@ struct StoredEntry {
   std::string name, url, comment;  // UTF-8
   int64_t received;                // Unix time, seconds
   std::string sender;              // the sender's address
+  bool verified;                   // its recording was replayed to this score
 };
 
 // Opens the store at location (for SQLite a file path), creating its schema
@@ -36,3 +37,20 @@ StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int s
 // The best limit entries, highest score first, ties by arrival, and (when
 // newest is not null) the highest id stored, both as of one moment.
 bool storeTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest);
+
+// The best limit verified entries, ordered as storeTop.
+bool storeTopVerified(int limit, std::vector<StoredEntry>* rows);
+
+enum VerifyOutcome {
+  storeVerifiedNow,      // the entry now holds the recording and is verified
+  storeNoEntry,          // no entry with that name and score from sender since then
+  storeVerifiedAlready,  // every such entry is verified already
+  storeVerifyFailed,
+};
+// Verifies the newest unverified entry with name (UTF-8) and score that sender
+// stored at or after since: stores recording with it and marks it verified,
+// in one transaction. *id gets the entry's id.
+VerifyOutcome storeVerify(const std::string& name, int32_t score, const char* sender, int64_t since,
+                          const std::string& recording, int64_t* id);
+// The recording stored with entry id; false when it has none.
+bool storeRecording(int64_t id, std::string* recording);

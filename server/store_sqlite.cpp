@@ -6,10 +6,12 @@ namespace {
 
 sqlite3* db = nullptr;
 
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 constexpr int busyTimeoutMs = 10000;
 
-const char* const schema =
+// A new store gets every step in turn; an older one the steps past its version.
+// Version 2: a verified flag and the recording of a verified entry.
+const char* const schemaSteps[schemaVersion] = {
     "CREATE TABLE entries ("
     " id INTEGER PRIMARY KEY,"
     " score INTEGER NOT NULL,"
@@ -20,8 +22,11 @@ const char* const schema =
     " sender TEXT NOT NULL);"
     "CREATE INDEX entries_by_rank ON entries (score DESC, id);"
     "CREATE INDEX entries_by_sender ON entries (sender, received);"
-    "CREATE INDEX entries_by_name ON entries (name, score, received);"
-    "PRAGMA user_version = 1;";
+    "CREATE INDEX entries_by_name ON entries (name, score, received);",
+    "ALTER TABLE entries ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE entries ADD COLUMN replay TEXT;"
+    "CREATE INDEX entries_verified_by_rank ON entries (score DESC, id) WHERE verified = 1;",
+};
 
 bool run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -34,7 +39,8 @@ int userVersion(void) {
   return version;
 }
 
-// The schema, made under the write lock so two first posts cannot both make it.
+// The schema, made or brought up to date under the write lock, so two first
+// posts cannot both do it.
 bool ensureSchema(std::string* error) {
   if (userVersion() == schemaVersion) return true;
   if (!run("BEGIN IMMEDIATE")) {
@@ -42,7 +48,10 @@ bool ensureSchema(std::string* error) {
     return false;
   }
   int version = userVersion();
-  bool ok = version == schemaVersion || (version == 0 && run(schema));
+  bool ok = version >= 0 && version <= schemaVersion;
+  for (int step = version; ok && step < schemaVersion; ++step) ok = run(schemaSteps[step]);
+  if (ok && version < schemaVersion)
+    ok = run(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str());
   if (!ok) *error = version > schemaVersion ? "the store was made by a newer server" : sqlite3_errmsg(db);
   run(ok ? "COMMIT" : "ROLLBACK");
   return ok;
@@ -102,6 +111,21 @@ std::string columnText(sqlite3_stmt* s, int column) {
            : std::string();
 }
 
+// Runs a query of the eight entry columns with its limit bound to ?1.
+bool selectRows(const char* sql, int limit, std::vector<StoredEntry>* rows) {
+  sqlite3_stmt* s = prepare(sql);
+  if (!s) return false;
+  sqlite3_bind_int(s, 1, limit);
+  int step;
+  while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+    rows->push_back(StoredEntry{sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1), columnText(s, 2),
+                                columnText(s, 3), columnText(s, 4), sqlite3_column_int64(s, 5), columnText(s, 6),
+                                sqlite3_column_int(s, 7) != 0});
+  }
+  sqlite3_finalize(s);
+  return step == SQLITE_DONE;
+}
+
 }  // namespace
 
 bool storeOpen(const char* location, std::string* error) {
@@ -153,20 +177,9 @@ bool storeTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest) {
   rows->clear();
   // One read transaction: the rows and the newest id from the same snapshot.
   if (!db || !run("BEGIN")) return false;
-  sqlite3_stmt* s = prepare(
-      "SELECT id, score, name, url, comment, received, sender FROM entries ORDER BY score DESC, id LIMIT ?1");
-  if (!s) {
-    run("ROLLBACK");
-    return false;
-  }
-  sqlite3_bind_int(s, 1, limit);
-  int step;
-  while ((step = sqlite3_step(s)) == SQLITE_ROW) {
-    rows->push_back(StoredEntry{sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1), columnText(s, 2),
-                                columnText(s, 3), columnText(s, 4), sqlite3_column_int64(s, 5), columnText(s, 6)});
-  }
-  sqlite3_finalize(s);
-  bool ok = step == SQLITE_DONE;
+  bool ok = selectRows(
+      "SELECT id, score, name, url, comment, received, sender, verified FROM entries ORDER BY score DESC, id LIMIT ?1",
+      limit, rows);
   if (ok && newest) {
     sqlite3_stmt* m = prepare("SELECT coalesce(max(id), 0) FROM entries");
     ok = m && sqlite3_step(m) == SQLITE_ROW;
@@ -175,4 +188,59 @@ bool storeTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest) {
   }
   run("COMMIT");
   return ok;
+}
+
+bool storeTopVerified(int limit, std::vector<StoredEntry>* rows) {
+  rows->clear();
+  return db && selectRows("SELECT id, score, name, url, comment, received, sender, verified FROM entries"
+                          " WHERE verified = 1 ORDER BY score DESC, id LIMIT ?1",
+                          limit, rows);
+}
+
+VerifyOutcome storeVerify(const std::string& name, int32_t score, const char* sender, int64_t since,
+                          const std::string& recording, int64_t* id) {
+  if (!db || !run("BEGIN IMMEDIATE")) return storeVerifyFailed;
+  // Unverified entries first, the newest of them first.
+  sqlite3_stmt* s = prepare(
+      "SELECT id, verified FROM entries WHERE name = ?1 AND score = ?2 AND sender = ?3 AND received >= ?4"
+      " ORDER BY verified, id DESC LIMIT 1");
+  VerifyOutcome outcome = storeVerifyFailed;
+  int64_t found = 0;
+  if (s) {
+    sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 2, score);
+    sqlite3_bind_text(s, 3, sender, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 4, since);
+    int step = sqlite3_step(s);
+    if (step == SQLITE_DONE) outcome = storeNoEntry;
+    else if (step == SQLITE_ROW && sqlite3_column_int(s, 1) != 0) outcome = storeVerifiedAlready;
+    else if (step == SQLITE_ROW) found = sqlite3_column_int64(s, 0);
+  }
+  sqlite3_finalize(s);
+  if (found) {
+    sqlite3_stmt* u = prepare("UPDATE entries SET verified = 1, replay = ?1 WHERE id = ?2 AND verified = 0");
+    if (u) {
+      sqlite3_bind_text(u, 1, recording.data(), static_cast<int>(recording.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(u, 2, found);
+      if (sqlite3_step(u) == SQLITE_DONE && sqlite3_changes(db) == 1) outcome = storeVerifiedNow;
+    }
+    sqlite3_finalize(u);
+  }
+  if (outcome == storeVerifiedNow ? !run("COMMIT") : !run("ROLLBACK")) {
+    run("ROLLBACK");
+    return storeVerifyFailed;
+  }
+  if (id) *id = found;
+  return outcome;
+}
+
+bool storeRecording(int64_t id, std::string* recording) {
+  sqlite3_stmt* s = db ? prepare("SELECT replay FROM entries WHERE id = ?1 AND verified = 1 AND replay IS NOT NULL")
+                       : nullptr;
+  if (!s) return false;
+  sqlite3_bind_int64(s, 1, id);
+  bool found = sqlite3_step(s) == SQLITE_ROW;
+  if (found) *recording = columnText(s, 0);
+  sqlite3_finalize(s);
+  return found;
 }
