@@ -53,7 +53,10 @@ intptr_t sendScoreDialogProc(DialogWindow* dialog, uint32_t message, uintptr_t w
   }
   if (message == DLG_COMMAND) {
     int id = static_cast<int>(wParam & 0xFFFF);
-    if (id == dialogIdOk) {
+    // SEND has the cancel key's id, so Escape must not be taken for it: the
+    // key that means "back out" never publishes the player's name.
+    bool escape = (wParam >> 16 & 0xFFFF) == dialogNotifyEscape;
+    if (id == dialogIdOk || escape) {
       endDialog(dialog, 0);
       return 1;
     }

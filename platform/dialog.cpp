@@ -86,8 +86,9 @@ DialogItem* findItem(DialogWindow* dialog, int id) {
   return nullptr;
 }
 
-void command(DialogWindow* dialog, int id) {
-  if (dialog->proc) dialog->proc(dialog, DLG_COMMAND, static_cast<uintptr_t>(id & 0xFFFF), 0);
+void command(DialogWindow* dialog, int id, uint32_t notify = dialogNotifyClicked) {
+  uintptr_t wParam = static_cast<uintptr_t>(id & 0xFFFF) | static_cast<uintptr_t>(notify) << 16;
+  if (dialog->proc) dialog->proc(dialog, DLG_COMMAND, wParam, 0);
 }
 
 int defaultId(DialogWindow* dialog) {
@@ -144,7 +145,7 @@ void handleKey(DialogWindow* dialog, const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     command(dialog, focused && itemIsButton(*focused) ? focused->id : defaultId(dialog));
   } else if (sym == SDLK_ESCAPE) {
-    if (!key.repeat) command(dialog, dialogIdCancel);
+    if (!key.repeat) command(dialog, dialogIdCancel, dialogNotifyEscape);
   } else if (focused && itemIsButton(*focused)) {
     if (sym == SDLK_SPACE && !key.repeat) command(dialog, focused->id);
   } else if (focused && itemIsEdit(*focused)) {

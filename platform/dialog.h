@@ -19,6 +19,9 @@ enum DialogMessage : uint32_t {
 constexpr int dialogIdOk = 1;      // Enter, unless the focus is on another push button
 constexpr int dialogIdCancel = 2;  // Escape
 constexpr int dialogNoItem = -1;
+// The high word of a DLG_COMMAND's wParam: how the id was delivered.
+constexpr uint32_t dialogNotifyClicked = 0;  // a button clicked, or Enter or Space on it
+constexpr uint32_t dialogNotifyEscape = 1;   // the Escape key
 
 // Answers non-zero when it handled the message. For DLG_INITDIALOG, non-zero
 // asks the manager to put the focus on the first tab stop.

@@ -87,10 +87,10 @@ TEST_F(SendBound, FailsWithinTheBoundAndTheTitleScreenPresentsRightAfter) {
   ASSERT_TRUE(runTitlePass(&start));
   EXPECT_EQ(shownInTheMiddle().r, 255);
 
-  // A press in SEND; the dialog sends at once (Escape).
+  // A press in SEND; the dialog sends at once (its SEND button).
   inputScriptSetCursor(clientOrigin.x + 290, clientOrigin.y + 77);
   inputScriptSetButton(true);
-  scriptDialog({[](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); }});
+  scriptDialog({[](DialogWindow* d) { pushClick(d, 2); }});
   testing::internal::CaptureStderr();
   auto began = std::chrono::steady_clock::now();
   ASSERT_TRUE(runTitlePass(&start));

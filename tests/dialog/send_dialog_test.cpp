@@ -91,7 +91,7 @@ TEST_F(SendDialog, OpenedBeforeAnyGameShowsZeroAndSendsIt) {
     EXPECT_EQ(itemText(d, idComment), "");
     EXPECT_EQ(dialogFocusItem(d), dialogNoItem);
     EXPECT_STREQ(SDL_GetWindowTitle(dialogSdlWindow(d)), "Send Score");
-    pushKey(d, SDLK_ESCAPE);
+    pushClick(d, idSend);
   }});
   EXPECT_EQ(sentForm(), "score=0&name=&url=http%3A%2F%2F&comm=");
   EXPECT_EQ(messageBoxScriptShown(), 1);
@@ -131,12 +131,12 @@ TEST_F(SendDialog, ReopenedAfterSendShowsNameAndAddressButNoComment) {
     EXPECT_EQ(itemText(d, idName), "Taro");
     EXPECT_EQ(itemText(d, idAddress), "http://example.jp");
     EXPECT_EQ(itemText(d, idComment), "");
-    pushKey(d, SDLK_ESCAPE);
+    pushClick(d, idSend);
   }});
   EXPECT_EQ(sentForm(), "score=77&name=Taro&url=http%3A%2F%2Fexample.jp&comm=");
 }
 
-TEST_F(SendDialog, CanselAndEnterCloseKeepingNothing) {
+TEST_F(SendDialog, CanselEnterAndEscapeCloseKeepingNothing) {
   const struct {
     const char* how;
     DialogStep close;
@@ -146,6 +146,8 @@ TEST_F(SendDialog, CanselAndEnterCloseKeepingNothing) {
       {"click on CANSEL", [](DialogWindow* d) { pushClick(d, idCansel); }},
       {"Enter on CANSEL", [](DialogWindow* d) { pushTabs(d, 3, true); pushKey(d, SDLK_RETURN); }},
       {"Space on CANSEL", [](DialogWindow* d) { pushTabs(d, 3, true); pushKey(d, SDLK_SPACE); }},
+      {"Escape in the name field", [](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); }},
+      {"Escape on SEND", [](DialogWindow* d) { pushTabs(d, 6); pushKey(d, SDLK_ESCAPE); }},
   };
   for (const auto& c : closers) {
     setFields("Old", "http://old", "");
@@ -161,12 +163,11 @@ TEST_F(SendDialog, CanselAndEnterCloseKeepingNothing) {
   }
 }
 
-TEST_F(SendDialog, EscapeAndTheSendButtonSend) {
+TEST_F(SendDialog, TheSendButtonSends) {
   const struct {
     const char* how;
     DialogStep send;
   } senders[] = {
-      {"Escape", [](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); }},
       {"click on SEND", [](DialogWindow* d) { pushClick(d, idSend); }},
       {"Enter on SEND", [](DialogWindow* d) { pushTabs(d, 2); pushKey(d, SDLK_RETURN); }},
       {"Space on SEND", [](DialogWindow* d) { pushTabs(d, 2); pushKey(d, SDLK_SPACE); }},
@@ -220,7 +221,7 @@ TEST_F(SendDialog, TakesAtMostCapacityLessOneBytesWithoutSplittingACharacter) {
         [&c](DialogWindow* d) { pushText(d, c.comment); pushTabs(d, 1); },
         [&c](DialogWindow* d) { pushText(d, c.name); pushTabs(d, 2); },
         [&c](DialogWindow* d) { pushText(d, c.url); },
-        [](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); },
+        [](DialogWindow* d) { pushClick(d, idSend); },
     });
     EXPECT_EQ(std::string(playerName), c.wantName);
     EXPECT_EQ(std::string(homePageUrl), c.wantUrl);
@@ -232,7 +233,7 @@ TEST_F(SendDialog, DropsTypedCharactersThatCodePage932CannotHold) {
   run({
       [](DialogWindow* d) { pushTabs(d, 4); },
       [](DialogWindow* d) { pushText(d, "a😀b€名"); },
-      [](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); },
+      [](DialogWindow* d) { pushClick(d, idSend); },
   });
   EXPECT_STREQ(playerName, "ab\x96\xBC");
 }
@@ -242,7 +243,7 @@ TEST_F(SendDialog, ReportsAFailedPostInsteadOfSendTo) {
   int fd = openRefusingPort(&refusing);
   ASSERT_GE(fd, 0);
   connectPort = refusing;
-  run({[](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); }});
+  run({[](DialogWindow* d) { pushClick(d, idSend); }});
   closeSocket(fd);
   std::string code = std::to_string(ECONNREFUSED);
   EXPECT_EQ(errors, "\nconnect(): " + code + "\n");
@@ -253,7 +254,7 @@ TEST_F(SendDialog, ReportsAFailedPostInsteadOfSendTo) {
 
 TEST_F(SendDialog, ShowsTheServersReasonWhenItRefusesThePost) {
   setTestServerReply("HTTP/1.0 400 Bad Request\r\nContent-Type: text/plain\r\n\r\na name is required\n");
-  run({[](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); }});
+  run({[](DialogWindow* d) { pushClick(d, idSend); }});
   EXPECT_EQ(sentForm(), "score=0&name=&url=http%3A%2F%2F&comm=");
   EXPECT_EQ(errors, "\nrefused: 400 a name is required\n");
   EXPECT_EQ(messageBoxScriptShown(), 1);
@@ -335,7 +336,7 @@ TEST_F(SendDialog, WorksWithoutAnyInstalledFont) {
         pushTabs(d, 4);
       },
       [](DialogWindow* d) { pushText(d, "Taro"); },
-      [](DialogWindow* d) { pushKey(d, SDLK_ESCAPE); },
+      [](DialogWindow* d) { pushClick(d, idSend); },
   });
   EXPECT_STREQ(playerName, "Taro");
   EXPECT_EQ(sentForm(), "score=5&name=Taro&url=http%3A%2F%2F&comm=");
