@@ -25,6 +25,31 @@ TitleZone titleZoneAt(int32_t x, int32_t y) {
   return titleZoneNone;
 }
 
+// The boxes of the title picture, frame pixels, bounds inclusive.
+static constexpr Rect startBox = {539, 70, 630, 110};
+static constexpr Rect sendBox = {539, 144, 630, 184};
+
+static bool insideBox(const Rect& box, int32_t x, int32_t y) {
+  return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+}
+
+TitleZone titleZoneAtFramePixel(int32_t x, int32_t y) {
+  if (insideBox(startBox, x, y)) return titleZoneStart;
+  if (insideBox(sendBox, x, y)) return titleZoneSend;
+  return titleZoneNone;
+}
+
+TitleZone titleZoneUnderCursor(PlatformPoint cursor, PlatformPoint origin) {
+  // The classic window keeps its window-pixel zones, which lie on or next to
+  // the boxes; every other view takes the boxes where they are drawn.
+  if (classicView()) {
+    PlatformPoint at = windowPixelsAt(cursor, origin);
+    return titleZoneAt(at.x, at.y);
+  }
+  PlatformPoint at = framePixelAt(cursor, origin);
+  return titleZoneAtFramePixel(at.x, at.y);
+}
+
 void beginPassPace(PassPace* pace) {
   pace->start = clockNow();
   pace->passes = 0;
@@ -100,8 +125,7 @@ bool runTitlePass(bool* start) {
     PlatformPoint cursor = inputCursorScreen();
     // Measured against where the window is now, moved or not.
     PlatformPoint origin = mainWindow ? windowClientToScreen(mainWindow, PlatformPoint{0, 0}) : clientOrigin;
-    PlatformPoint at = windowPixelsAt(cursor, origin);
-    TitleZone zone = titleZoneAt(at.x, at.y);
+    TitleZone zone = titleZoneUnderCursor(cursor, origin);
     if (zone == titleZoneStart) *start = true;
     if (zone == titleZoneSend) {
       runSendScoreDialog();

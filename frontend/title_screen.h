@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/rect.h"
+
 // 1 after START (world reset, game audio started); 0 when the quit message
 // arrived (posted again, nothing reset).
 int titleScreen(void);
@@ -17,8 +19,16 @@ bool runTitlePass(bool* start);
 void requestTitlePresent(void);
 
 enum TitleZone { titleZoneNone, titleZoneStart, titleZoneSend };
-// The zone under a point in window pixels (client area of the game window).
+// The zone under a point in window pixels (client area of the game window):
+// the classic window's zones.
 TitleZone titleZoneAt(int32_t x, int32_t y);
+// The zone under a frame pixel: the START and SEND boxes as the title picture
+// draws them, for the views that show the frame at its own proportions.
+TitleZone titleZoneAtFramePixel(int32_t x, int32_t y);
+// The zone under the cursor (screen pixels), the client's top-left corner
+// being at origin: by window pixels in the classic window, by frame pixels
+// in every other view.
+TitleZone titleZoneUnderCursor(PlatformPoint cursor, PlatformPoint origin);
 
 // Keeps the title loop to about 60 passes a second, also while the window is
 // minimised and presenting costs nothing.

@@ -34,6 +34,8 @@ static bool tracingTicks(void) {
     tickTraceChecked = true;
     const char* path = std::getenv("NUBILO_TICK_TRACE");
     if (path && *path) tickTrace = std::fopen(path, "w");
+    // A line per tick as it happens, so that a watcher sees the game start.
+    if (tickTrace) std::setvbuf(tickTrace, nullptr, _IOLBF, 0);
   }
   return tickTrace != nullptr;
 }

@@ -19,9 +19,8 @@ static int32_t clampTo(int64_t v, int32_t low, int32_t high) {
   return static_cast<int32_t>(v < low ? low : v > high ? high : v);
 }
 
-PlatformPoint windowPixelsAt(PlatformPoint cursor, PlatformPoint origin) {
+PlatformPoint framePixelAt(PlatformPoint cursor, PlatformPoint origin) {
   int64_t x = static_cast<int64_t>(cursor.x) - origin.x, y = static_cast<int64_t>(cursor.y) - origin.y;
-  if (classicView()) return PlatformPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)};
   // The frame's place in the client, wherever the window is now.
   PlatformRect frame = {windowRect.left - clientOrigin.x, windowRect.top - clientOrigin.y,
                         windowRect.right - clientOrigin.x, windowRect.bottom - clientOrigin.y};
@@ -29,7 +28,16 @@ PlatformPoint windowPixelsAt(PlatformPoint cursor, PlatformPoint origin) {
   if (w <= 0 || h <= 0) return PlatformPoint{0, 0};
   int64_t fx = (clampTo(x, frame.left, frame.right - 1) - frame.left) * 640 / w;
   int64_t fy = (clampTo(y, frame.top, frame.bottom - 1) - frame.top) * 480 / h;
-  return PlatformPoint{static_cast<int32_t>(fx / 2), static_cast<int32_t>(fy / 2)};
+  return PlatformPoint{static_cast<int32_t>(fx), static_cast<int32_t>(fy)};
+}
+
+PlatformPoint windowPixelsAt(PlatformPoint cursor, PlatformPoint origin) {
+  if (classicView()) {
+    int64_t x = static_cast<int64_t>(cursor.x) - origin.x, y = static_cast<int64_t>(cursor.y) - origin.y;
+    return PlatformPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+  }
+  PlatformPoint f = framePixelAt(cursor, origin);
+  return PlatformPoint{f.x / 2, f.y / 2};
 }
 
 void setFullscreen(bool on) {

@@ -18,6 +18,9 @@ bool classicView(void);
 // Outside the classic window: half the frame pixel under the cursor, rounded
 // down, with a cursor off the frame taken at the frame's nearest edge.
 PlatformPoint windowPixelsAt(PlatformPoint cursor, PlatformPoint origin);
+// The frame pixel (0..639, 0..479) under the cursor, in any view, with a
+// cursor off the frame taken at the frame's nearest edge.
+PlatformPoint framePixelAt(PlatformPoint cursor, PlatformPoint origin);
 
 // Between the window and fullscreen (F11, Alt+Enter, --fullscreen).
 void setFullscreen(bool on);

@@ -75,23 +75,71 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"MiddleOfTheFrame", 2, {160, 0, 1120, 720}, {0, 0}, {640, 360}, {160, 120}}),
     [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
 
-// START and SEND are hit on their boxes in frame pixels, at every size.
-TEST(CursorMapping, StartAndSendBoxesAtEveryScale) {
+// START and SEND react on their boxes as drawn, in every view but the
+// classic window: boundary pairs in frame pixels at --scale 2 and 3 and in a
+// letterboxed fullscreen (1280x720: the frame 960x720 at x 160).
+TEST(CursorMapping, StartAndSendAreTheirDrawnBoxes) {
+  struct View {
+    const char* name;
+    int32_t scale;
+    PlatformRect frame;
+    PlatformPoint origin;
+  };
+  const View views[] = {
+      {"--scale 2", 2, {100, 50, 740, 530}, {100, 50}},
+      {"--scale 3", 3, {100, 50, 1060, 770}, {100, 50}},
+      {"fullscreen", 2, {160, 0, 1120, 720}, {0, 0}},
+  };
+  struct Case {
+    int32_t fx, fy;
+    TitleZone zone;
+  };
+  const Case cases[] = {
+      {580, 70, titleZoneStart}, {580, 69, titleZoneNone},  {580, 110, titleZoneStart}, {580, 111, titleZoneNone},
+      {539, 90, titleZoneStart}, {538, 90, titleZoneNone},  {630, 90, titleZoneStart},  {631, 90, titleZoneNone},
+      {580, 144, titleZoneSend}, {580, 143, titleZoneNone}, {580, 184, titleZoneSend},  {580, 185, titleZoneNone},
+      {539, 160, titleZoneSend}, {538, 160, titleZoneNone}, {630, 160, titleZoneSend},  {631, 160, titleZoneNone},
+      // The bare panel above START, where the classic zones reached at 2x.
+      {580, 55, titleZoneNone},  {580, 127, titleZoneNone},
+  };
   mainWindow = nullptr;
-  clientOrigin = PlatformPoint{100, 50};
-  for (int32_t scale = 2; scale <= 6; ++scale) {
-    windowScale = scale;
-    windowRect = PlatformRect{100, 50, 100 + 320 * scale, 50 + 240 * scale};
-    auto atFrame = [&](int fx, int fy) {
-      PlatformPoint cursor = {100 + fx * scale / 2, 50 + fy * scale / 2};
-      PlatformPoint p = windowPixelsAt(cursor, clientOrigin);
-      return titleZoneAt(p.x, p.y);
-    };
-    EXPECT_EQ(atFrame(580, 76), titleZoneStart) << "scale " << scale;
-    EXPECT_EQ(atFrame(580, 156), titleZoneSend) << "scale " << scale;
-    EXPECT_EQ(atFrame(580, 116), titleZoneNone) << "scale " << scale;
+  for (const View& v : views) {
+    windowScale = v.scale;
+    windowRect = v.frame;
+    clientOrigin = v.origin;
+    const int64_t w = v.frame.right - v.frame.left, h = v.frame.bottom - v.frame.top;
+    for (const Case& c : cases) {
+      // The screen pixel whose span starts in this frame pixel.
+      PlatformPoint cursor = {static_cast<int32_t>(v.frame.left + (c.fx * w + 639) / 640),
+                              static_cast<int32_t>(v.frame.top + (c.fy * h + 479) / 480)};
+      PlatformPoint f = framePixelAt(cursor, v.origin);
+      EXPECT_EQ(f.x, c.fx) << v.name;
+      EXPECT_EQ(f.y, c.fy) << v.name;
+      EXPECT_EQ(titleZoneUnderCursor(cursor, v.origin), c.zone) << v.name << " at " << c.fx << ", " << c.fy;
+    }
   }
   resetOptions();
+  windowRect = PlatformRect{0, 0, 0, 0};
+  clientOrigin = PlatformPoint{0, 0};
+}
+
+// The classic window keeps the window-pixel zones exactly.
+TEST(CursorMapping, TheClassicWindowKeepsItsZones) {
+  mainWindow = nullptr;
+  resetOptions();
+  windowRect = PlatformRect{101, 73, 419, 292};
+  clientOrigin = PlatformPoint{101, 73};
+  const struct {
+    int32_t x, y;
+    TitleZone zone;
+  } cases[] = {
+      {266, 26, titleZoneStart}, {266, 25, titleZoneNone}, {314, 49, titleZoneStart}, {315, 49, titleZoneNone},
+      {266, 66, titleZoneSend},  {265, 66, titleZoneNone}, {314, 89, titleZoneSend},  {314, 90, titleZoneNone},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(titleZoneUnderCursor(PlatformPoint{101 + c.x, 73 + c.y}, clientOrigin), c.zone) << c.x << ", " << c.y;
+  windowRect = PlatformRect{0, 0, 0, 0};
+  clientOrigin = PlatformPoint{0, 0};
 }
 
 }  // namespace
