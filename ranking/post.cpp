@@ -109,6 +109,11 @@ bool buildRequest(Text* request, const char* path, int32_t score, const char* na
 
 PostResult postScore(const char* host, const char* path, int32_t score, const char* name, const char* url,
                      const char* comment) {
+  return postScoreToPort(host, 0, path, score, name, url, comment);
+}
+
+PostResult postScoreToPort(const char* host, uint16_t hostPort, const char* path, int32_t score, const char* name,
+                           const char* url, const char* comment) {
   uint32_t address = 0;
   uint32_t dotted = netParseDotted(host);
   NetDeadline lookupDeadline = netDeadlineAfter(postLookupBoundMs);
@@ -119,8 +124,8 @@ PostResult postScore(const char* host, const char* path, int32_t score, const ch
   NetSocket s = netOpenTcp();
   if (s == netInvalidSocket) return failed("socket()", netLastError());
 
-  uint16_t port = 0;
-  if (!netServicePort("http", "tcp", &port)) port = htons(80);
+  uint16_t port = htons(hostPort);
+  if (hostPort == 0 && !netServicePort("http", "tcp", &port)) port = htons(80);
 
   // Connecting, sending and reading the answer share one bound, so a host
   // that never answers holds the game for seconds, not minutes.

@@ -3,13 +3,26 @@
 // script. The reply is never read.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Per-installation settings, fixed at build time (NUBILO_RANKING_HOST and
-// NUBILO_RANKING_PAGE_URL). Tests may point rankingHost elsewhere.
+// NUBILO_RANKING_PAGE_URL), unless the player names a ranking (--ranking,
+// NUBILO_RANKING). Tests may point rankingHost elsewhere.
 extern const char* rankingHost;     // host name or dotted IPv4 address
 extern const char* rankingPageUrl;  // the ranking's web page, shown after sending
+extern uint16_t rankingPort;        // 0: the "http" port of the service table
 
 constexpr const char* rankingScriptPath = "/home/vendolin/cgi-bin/cgi3/nbranking.cgi";
+constexpr const char* rankingPagePath = "/home/vendolin/ranking.html";
+
+// "http://HOST[:PORT]" (a trailing "/" allowed): HOST a host name or dotted
+// IPv4 address, PORT 1..65535 (0 in *port when none is given). False for
+// anything else.
+bool parseRankingAddress(const char* address, std::string* host, uint16_t* port);
+// Points the post and the page shown after sending at that ranking:
+// rankingHost, rankingPort and rankingPageUrl http://HOST[:PORT]/home/vendolin/ranking.html.
+// False, changing nothing, for an address parseRankingAddress refuses.
+bool setRankingAddress(const char* address);
 
 // Bounds of one attempt: the host lookup, then connecting, sending and
 // reading the answer's status line together. Past the lookup's or the
@@ -34,5 +47,8 @@ struct PostResult {
 // standard error.
 PostResult postScore(const char* host, const char* path, int32_t score, const char* name, const char* url,
                      const char* comment);
-// postScore to rankingHost and rankingScriptPath.
+// The same to a given port (0: the "http" port of the service table, or 80).
+PostResult postScoreToPort(const char* host, uint16_t port, const char* path, int32_t score, const char* name,
+                           const char* url, const char* comment);
+// postScore to rankingHost, rankingPort and rankingScriptPath.
 PostResult submitScore(int32_t score, const char* name, const char* url, const char* comment);

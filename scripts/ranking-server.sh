@@ -77,6 +77,7 @@ done
 suffix=""
 [ "$port" = 80 ] || suffix=":$port"
 echo "Ranking page: http://localhost$suffix/home/vendolin/ranking.html (and http://$(hostname)$suffix/...)"
+echo "Play against it: scripts/run.sh --ranking http://localhost$suffix (from elsewhere: --ranking http://$(hostname)$suffix)"
 echo "Data in $data; Ctrl+C stops the server."
 wait "$server" || true
 # After a signal the trap has asked lighttpd to stop: let it finish.

@@ -1,6 +1,7 @@
 // Nubilo mini. Without options "NB.dat" and the sound effects live in the
 // current directory; --user-folder moves them to the per-user folder.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "shell/options.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     case OPTIONS_BAD_USAGE: return 2;
     case OPTIONS_RUN: break;
   }
+  if (!chooseRanking(std::getenv("NUBILO_RANKING"), stderr)) return 2;
   // A recording named on the command line is found from where the game was
   // started; "best" is the working folder's own.
   const bool bestReplay = replayOption && std::strcmp(replayOption, "best") == 0;

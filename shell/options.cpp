@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "ranking/ranking.h"
+
 #ifndef NUBILO_VERSION
 #define NUBILO_VERSION "unknown"
 #endif
@@ -14,15 +16,20 @@ bool useUserFolder = false;
 int32_t windowScale = 1;
 bool startFullscreen = false;
 
+bool windowSizeGiven = false;
+
 const char* replayOption = nullptr;
-// Our own copy: the caller's argument strings need not outlive the parse.
-static std::string replayPath;
+const char* rankingOption = nullptr;
+// Our own copies: the caller's argument strings need not outlive the parse.
+static std::string replayPath, rankingAddress;
 
 void resetOptions(void) {
   useUserFolder = false;
   replayOption = nullptr;
+  rankingOption = nullptr;
   windowScale = 1;
   startFullscreen = false;
+  windowSizeGiven = false;
 }
 
 static bool applyReplay(const char* value) {
@@ -41,31 +48,46 @@ static bool applyUserFolder(const char*) {
 static bool applyScale(const char* value) {
   if (!value || value[0] < '1' || value[0] > '6' || value[1] != '\0') return false;
   windowScale = value[0] - '0';
+  windowSizeGiven = true;
   return true;
 }
 
 static bool applyFullscreen(const char*) {
   startFullscreen = true;
+  windowSizeGiven = true;
+  return true;
+}
+
+static bool applyRanking(const char* value) {
+  std::string host;
+  uint16_t port = 0;
+  if (!parseRankingAddress(value, &host, &port)) return false;
+  rankingAddress = value;
+  rankingOption = rankingAddress.c_str();
   return true;
 }
 
 // An option: its name, the name of its value (null for a flag), one help
-// line, and what it does with the value; false means a bad value.
+// line, and what it does with the value; false means a bad value, and then
+// the values it takes are named.
 struct OptionEntry {
   const char* name;
   const char* valueName;
   const char* help;
   bool (*apply)(const char* value);
+  const char* takes;
 };
 
 // Later options add their rows here and their variables to options.h.
 static const OptionEntry optionTable[] = {
-    {"--help", nullptr, "show this help and exit", nullptr},
-    {"--version", nullptr, "print the version and exit", nullptr},
-    {"--user-folder", nullptr, "keep the files in the per-user folder (see Files)", applyUserFolder},
-    {"--replay", "FILE", "show a recorded game (best: replays/best.replay)", applyReplay},
-    {"--scale", "N", "a window N times 320x240 (N = 2..6; 1: the classic one)", applyScale},
-    {"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter switches)", applyFullscreen},
+    {"--help", nullptr, "show this help and exit (also -h)", nullptr, nullptr},
+    {"--version", nullptr, "print the version and exit", nullptr, nullptr},
+    {"--user-folder", nullptr, "keep the files in the per-user folder (see Files)", applyUserFolder, nullptr},
+    {"--replay", "FILE", "show a recorded game (best: replays/best.replay)", applyReplay, "a file name"},
+    {"--scale", "N", "a window N times 320x240 (N = 2..6; 1: the classic one)", applyScale, "1, 2, 3, 4, 5 or 6"},
+    {"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter switches)", applyFullscreen, nullptr},
+    {"--ranking", "URL", "post scores to http://HOST[:PORT] (or NUBILO_RANKING)", applyRanking,
+     "http://HOST or http://HOST:PORT"},
 };
 
 static void printHelp(FILE* out) {
@@ -84,6 +106,7 @@ static void printHelp(FILE* out) {
                "\nSettings in the environment:\n"
                "  NUBILO_DISPLAY_DEPTH   8 or 16 bits per pixel (default 16)\n"
                "  SDL_SOUNDFONTS         General MIDI soundfont file for the music\n"
+               "  NUBILO_RANKING         the ranking to post to, as --ranking takes it\n"
                "  NUBILO_TICK_TRACE      file to write each tick's start delay to\n"
                "  NUBILO_START_TRACE     file to write the time to the first title frame to\n"
                "\nFiles: the best score \"NB.dat\" and the sound effects \"j.wav\", \"b.wav\"\n"
@@ -108,7 +131,7 @@ OptionsResult parseOptions(int argc, char** argv, FILE* out, FILE* err) {
   for (int i = 1; i < argc; ++i) {
     // Both "--name value" and "--name=value".
     char name[64];
-    const char* arg = argv[i];
+    const char* arg = std::strcmp(argv[i], "-h") == 0 ? "--help" : argv[i];
     const char* value = nullptr;
     const char* equals = std::strchr(arg, '=');
     size_t nameLength = equals ? static_cast<size_t>(equals - arg) : std::strlen(arg);
@@ -138,7 +161,8 @@ OptionsResult parseOptions(int argc, char** argv, FILE* out, FILE* err) {
     if (std::strcmp(option->name, "--help") == 0) wantHelp = true;
     if (std::strcmp(option->name, "--version") == 0) wantVersion = true;
     if (option->apply && !option->apply(value)) {
-      std::fprintf(err, "%s: bad value '%s' for %s\n", programName, value ? value : "", option->name);
+      std::fprintf(err, "%s: bad value '%s' for %s (it takes %s)\n", programName, value ? value : "", option->name,
+                   option->takes);
       return OPTIONS_BAD_USAGE;
     }
   }
@@ -151,4 +175,15 @@ OptionsResult parseOptions(int argc, char** argv, FILE* out, FILE* err) {
     return OPTIONS_DONE;
   }
   return OPTIONS_RUN;
+}
+
+bool chooseRanking(const char* environment, FILE* err) {
+  // The command line wins over the environment; without either the built-in
+  // ranking stays.
+  if (rankingOption) return setRankingAddress(rankingOption);
+  if (!environment || !*environment) return true;
+  if (setRankingAddress(environment)) return true;
+  std::fprintf(err, "%s: bad NUBILO_RANKING '%s' (it takes http://HOST or http://HOST:PORT)\n", programName,
+               environment);
+  return false;
 }

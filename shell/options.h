@@ -26,6 +26,15 @@ extern const char* replayOption;
 extern int32_t windowScale;
 // --fullscreen: start in desktop fullscreen.
 extern bool startFullscreen;
+// True when --scale or --fullscreen was given.
+extern bool windowSizeGiven;
+// --ranking URL: the ranking to post to (http://HOST[:PORT]); null for none.
+extern const char* rankingOption;
+
+// Points the ranking client at --ranking, else at NUBILO_RANKING (the
+// environment's value, null when unset); false after one line on err when
+// that value is no ranking address.
+bool chooseRanking(const char* environment, FILE* err);
 
 // Sets every option variable back to its default.
 void resetOptions(void);

@@ -180,6 +180,22 @@ TEST_F(SendDialog, TheSendButtonSends) {
   }
 }
 
+// --ranking http://HOST:PORT: the post reaches a server on that port and
+// "Send to" names that ranking's page.
+TEST_F(SendDialog, ANamedRankingGetsThePostAndIsNamedInSendTo) {
+  const char* savedPage = rankingPageUrl;
+  useSystemNet();  // no port map: the connection goes to the port named
+  useTestResolver();
+  const std::string address = "http://127.0.0.1:" + std::to_string(port);
+  ASSERT_TRUE(setRankingAddress(address.c_str()));
+  runBest = 31;
+  run({[](DialogWindow* d) { pushClick(d, idSend); }});
+  EXPECT_EQ(sentForm(), "score=31&name=&url=http%3A%2F%2F&comm=");
+  EXPECT_EQ(std::string(messageBoxScriptText()), "Send to\n\n" + address + "/home/vendolin/ranking.html");
+  rankingPageUrl = savedPage;
+  rankingPort = 0;
+}
+
 TEST_F(SendDialog, TabMovesInTemplateOrderFromTheDialogItself) {
   const struct {
     int tabs;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ranking/ranking.h"
 #include "shell/options.h"
 #include "tests/shell/temp_stream.h"
 
@@ -57,6 +58,42 @@ TEST(Options, HelpNamesTheOptionsTheSettingsAndTheBestScoreFile) {
   EXPECT_LE(std::count(p.out.begin(), p.out.end(), '\n'), 24);
 }
 
+TEST(Options, DashHIsHelp) {
+  Parsed p = parse({"-h"});
+  EXPECT_EQ(p.result, OPTIONS_DONE);
+  EXPECT_EQ(p.out, parse({"--help"}).out);
+}
+
+// The command line wins over NUBILO_RANKING; a bad one of either is exit 2.
+TEST(Options, RankingFromTheCommandLineOrTheEnvironment) {
+  const char* savedHost = rankingHost;
+  const char* savedPage = rankingPageUrl;
+  Parsed p = parse({"--ranking", "http://option.example:8080"});
+  ASSERT_EQ(p.result, OPTIONS_RUN) << p.err;
+  FILE* err = std::tmpfile();
+  EXPECT_TRUE(chooseRanking("http://environment.example", err));
+  EXPECT_STREQ(rankingHost, "option.example");
+  EXPECT_EQ(rankingPort, 8080);
+  EXPECT_EQ(drainTempStream(err), "");
+  parse({});
+  err = std::tmpfile();
+  EXPECT_TRUE(chooseRanking("http://environment.example", err));
+  EXPECT_STREQ(rankingHost, "environment.example");
+  EXPECT_STREQ(rankingPageUrl, "http://environment.example/home/vendolin/ranking.html");
+  EXPECT_EQ(rankingPort, 0);
+  err = std::tmpfile();
+  EXPECT_FALSE(chooseRanking("environment.example", err));
+  std::string said = drainTempStream(err);
+  EXPECT_EQ(said, "nubilo-mini: bad NUBILO_RANKING 'environment.example' (it takes http://HOST or http://HOST:PORT)\n");
+  rankingHost = savedHost;
+  rankingPageUrl = savedPage;
+  err = std::tmpfile();
+  EXPECT_TRUE(chooseRanking("", err)) << "empty is unset";
+  EXPECT_TRUE(chooseRanking(nullptr, err));
+  EXPECT_STREQ(rankingHost, savedHost);
+  std::fclose(err);
+}
+
 struct BadCase {
   const char* name;
   std::vector<std::string> args;
@@ -78,19 +115,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadUsage,
     ::testing::Values(BadCase{"Unknown", {"--frobnicate"}, "'--frobnicate'"},
                       BadCase{"Positional", {"extra"}, "'extra'"},
-                      BadCase{"SingleDash", {"-h"}, "'-h'"},
+                      BadCase{"SingleDash", {"-x"}, "'-x'"},
                       BadCase{"FlagWithValue", {"--version=2"}, "--version"},
                       BadCase{"HugeName", {std::string(200, 'x')}, "xxxx"},
                       BadCase{"UnknownAfterGood", {"--help", "--nope"}, ""},
                       BadCase{"ReplayWithoutFile", {"--replay"}, "--replay"},
                       BadCase{"ReplayEmpty", {"--replay="}, "--replay"},
                       BadCase{"ScaleZero", {"--scale", "0"}, "bad value '0' for --scale"},
-                      BadCase{"ScaleSeven", {"--scale=7"}, "'7'"},
+                      BadCase{"ScaleSeven", {"--scale=7"}, "'7' for --scale (it takes 1, 2, 3, 4, 5 or 6)"},
                       BadCase{"ScaleNotANumber", {"--scale", "2x"}, "'2x'"},
                       BadCase{"ScaleSigned", {"--scale", "+2"}, "'+2'"},
                       BadCase{"ScaleEmpty", {"--scale="}, "--scale"},
                       BadCase{"ScaleMissing", {"--scale"}, "--scale needs a value N"},
-                      BadCase{"FullscreenWithValue", {"--fullscreen=yes"}, "--fullscreen"}),
+                      BadCase{"FullscreenWithValue", {"--fullscreen=yes"}, "--fullscreen"},
+                      BadCase{"RankingWithoutScheme", {"--ranking", "example.org"}, "http://HOST:PORT"},
+                      BadCase{"RankingWithAPath", {"--ranking=http://example.org/x"}, "'http://example.org/x'"},
+                      BadCase{"RankingPortTooBig", {"--ranking", "http://h:65536"}, "--ranking"},
+                      BadCase{"RankingMissing", {"--ranking"}, "--ranking needs a value URL"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
 TEST(Options, ReplayTakesAFileAndHelpNamesIt) {
@@ -167,14 +208,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
 
 // The real program answers before it opens anything.
-TEST(Options, ExecutableExitsWithTwoOnAnUnknownOption) {
+TEST(Options, ExecutableExitsWithTwoOnAnUnknownOptionOrABadRanking) {
   const char* build = std::getenv("NUBILO_BUILD_DIR");
   ASSERT_NE(build, nullptr);
   std::string exe = std::string(build) + "/nubilo-mini";
-  std::string cmd = "SDL_VIDEODRIVER=nonexistent timeout 20 '" + exe + "' --nope >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const struct {
+    const char* environment;
+    const char* args;
+  } cases[] = {{"", "--nope"},
+               {"", "--ranking example.org"},
+               {"NUBILO_RANKING=example.org", ""},
+               {"NUBILO_RANKING=http://ok.example", "--ranking http://h:0"}};
+  for (const auto& c : cases) {
+    std::string command = std::string(c.environment) + " " + c.args;
+    std::string cmd = std::string("SDL_VIDEODRIVER=nonexistent ") + c.environment + " timeout 20 '" + exe + "' " +
+                      c.args + " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << command;
+  }
 }
 
 }  // namespace
