@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/compose.h"
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/font.h"
@@ -30,23 +31,25 @@ bool openDisplay(benchmark::State& state) {
 }
 
 // Every cloud and hazard on screen, spread so that they overlap as in play.
+World w;
+
 void busyWorld(void) {
   for (int lane = 0; lane < laneCount; ++lane)
     for (int slot = 0; slot < slotCount; ++slot) {
-      cloudX[lane][slot] = 70 + slot * 150 + lane * 20;
-      cloudY[lane][slot] = 40 + lane * 90 + slot * 10;
+      w.cloudX[lane][slot] = 70 + slot * 150 + lane * 20;
+      w.cloudY[lane][slot] = 40 + lane * 90 + slot * 10;
     }
-  holeActive = cowActive = ballActive = crowActive = kettleActive = 1;
-  holeX = cloudX[0][1];
-  holeY = cloudY[0][1] + 30;
-  cowX = 400, cowY = 250;
-  ballX = 500, ballY = 200, ballVY = 0;
-  crowX = 300, crowY = 100, crowVY = 0;
-  kettleX = 200, kettleY = 150, kettleVY = 0;
-  playerX = 240, playerY = 180, playerFrame = aimFrame[1];
-  powerMarkerY = markerRestY;
-  groundScroll = 100;
-  score = 1234;
+  w.holeActive = w.cowActive = w.ballActive = w.crowActive = w.kettleActive = 1;
+  w.holeX = w.cloudX[0][1];
+  w.holeY = w.cloudY[0][1] + 30;
+  w.cowX = 400, w.cowY = 250;
+  w.ballX = 500, w.ballY = 200, w.ballVY = 0;
+  w.crowX = 300, w.crowY = 100, w.crowVY = 0;
+  w.kettleX = 200, w.kettleY = 150, w.kettleVY = 0;
+  w.playerX = 240, w.playerY = 180, w.playerFrame = aimFrame[1];
+  w.powerMarkerY = markerRestY;
+  w.groundScroll = 100;
+  w.score = 1234;
 }
 
 // The world step itself, kept busy: everything that left the screen is put back.
@@ -54,12 +57,14 @@ void BM_ComposeGameFrame(benchmark::State& state) {
   if (!openDisplay(state)) return;
   busyWorld();
   for (auto _ : state) {
-    stepWorld();
-    if (!ballActive || ballY > 400) ballActive = 1, ballX = 500, ballY = 200, ballVY = 0;
-    if (!crowActive) crowActive = 1, crowX = 600;
-    if (!kettleActive || kettleY > 400) kettleActive = 1, kettleY = 150, kettleVY = 0;
-    if (!holeActive) holeActive = 1, holeX = 400;
-    if (!cowActive) cowActive = 1, cowX = 600;
+    stepWorld(w);
+    composeFrame(w);
+    presentFrame();
+    if (!w.ballActive || w.ballY > 400) w.ballActive = 1, w.ballX = 500, w.ballY = 200, w.ballVY = 0;
+    if (!w.crowActive) w.crowActive = 1, w.crowX = 600;
+    if (!w.kettleActive || w.kettleY > 400) w.kettleActive = 1, w.kettleY = 150, w.kettleVY = 0;
+    if (!w.holeActive) w.holeActive = 1, w.holeX = 400;
+    if (!w.cowActive) w.cowActive = 1, w.cowX = 600;
     benchmark::ClobberMemory();
   }
 }
@@ -98,7 +103,7 @@ void BM_PartSixteenClouds(benchmark::State& state) {
   busyWorld();
   for (auto _ : state)
     for (int lane = 0; lane < laneCount; ++lane)
-      for (int slot = 0; slot < slotCount; ++slot) drawSprite(cloudX[lane][slot], cloudY[lane][slot], laneFrame[lane]);
+      for (int slot = 0; slot < slotCount; ++slot) drawSprite(w.cloudX[lane][slot], w.cloudY[lane][slot], laneFrame[lane]);
 }
 BENCHMARK(BM_PartSixteenClouds);
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/compose.h"
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/font.h"
@@ -66,8 +67,11 @@ bool openWindow(benchmark::State& state, int64_t view) {
     updateWindowRect();
   }
   if (!scoreFont) scoreFont = createFont(scoreFontPattern, 30, 10);
-  resetWorld();
-  stepWorld();
+  World w;
+  resetWorld(w, 1);
+  stepWorld(w);
+  composeFrame(w);
+  presentFrame();
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "frontend/title_screen.h"
 
+#include <ctime>
+
 #include "audio/music.h"
 #include "display/draw.h"
 #include "display/surfaces.h"
@@ -11,8 +13,8 @@
 #include "shell/message_pump.h"
 #include "shell/start_trace.h"
 #include "shell/replay_record.h"
+#include "shell/tick.h"
 #include "shell/view.h"
-#include "world/world.h"
 
 static constexpr Rect titleSource = {0, 0, 639, 479};
 static constexpr Colour numberText = {255, 0, 0};
@@ -106,11 +108,11 @@ bool runTitlePass(bool* start) {
   }
   // Music is first needed at START, so its soundfont waits for a frame on screen.
   finishLoadingMusic();
-  if (!numbersDrawn || score != drawnScore || bestScore != drawnBest) {
-    drawNumber(560, 250, score, numberText, numberBackground);
+  if (!numbersDrawn || gameWorld.score != drawnScore || bestScore != drawnBest) {
+    drawNumber(560, 250, gameWorld.score, numberText, numberBackground);
     drawNumber(560, 330, bestScore, numberText, numberBackground);
     numbersDrawn = true;
-    drawnScore = score;
+    drawnScore = gameWorld.score;
     drawnBest = bestScore;
     presentWanted = true;
   }
@@ -145,7 +147,8 @@ int titleScreen(void) {
     if (start) break;
     waitForNextPass(&pace);
   }
-  resetWorld();
+  // Seeded from the calendar time.
+  startNewGame(static_cast<uint32_t>(std::time(nullptr)));
   beginRecording();
   startGameMusic();
   return 1;

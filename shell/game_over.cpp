@@ -5,17 +5,16 @@
 #include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
-#include "world/world.h"
 
 void settleGameOver(void) {
-  if (score > runBest) runBest = score;
+  if (gameWorld.score > runBest) runBest = gameWorld.score;
   // An equal score leaves the file alone.
-  bool raisedBest = score > bestScore;
+  bool raisedBest = gameWorld.score > bestScore;
   if (raisedBest) {
-    bestScore = score;
+    bestScore = gameWorld.score;
     saveBestScore();
     // Another game may have stored a higher score meanwhile.
-    raisedBest = bestScore == score;
+    raisedBest = bestScore == gameWorld.score;
   }
   // Last, so that a recording that cannot be written costs nothing else.
   saveRecording(raisedBest);

@@ -10,6 +10,19 @@
 
 static TickProc tickProc = nullptr;
 
+// The pacing: the slot read this pass, the slot of the last base, and the
+// ticks run since then, counted on the game's tick count.
+static int32_t clockSlot = 0, slotBase = 0, tickCountAtBase = 0, ticksInSlot = 0;
+
+void restartPacing(void) {
+  // With everything at 0 the loop takes the new game's first tick as still
+  // due: the first two ticks run back to back, as they always have.
+  clockSlot = 0;
+  slotBase = 0;
+  tickCountAtBase = 0;
+  ticksInSlot = 0;
+}
+
 void setTickProc(TickProc proc) { tickProc = proc; }
 
 static int32_t readPaceClock(void) { return static_cast<int32_t>(clockNow() / paceSlotMs); }
@@ -64,7 +77,7 @@ int runMainLoop(void) {
       slept = false;
       if (tickProc) tickProc();
       else runGameTick();
-      ticksInSlot = tickCount - tickCountAtBase;
+      ticksInSlot = gameWorld.tickCount - tickCountAtBase;
     }
     // The base is always read before clockSlot, so any other reading is
     // later, also when the clock has wrapped in between.
@@ -83,7 +96,7 @@ int runMainLoop(void) {
       continue;
     }
     ticksInSlot = 0;
-    tickCountAtBase = tickCount;
+    tickCountAtBase = gameWorld.tickCount;
     slotBase = readPaceClock();
   }
 }

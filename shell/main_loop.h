@@ -12,6 +12,10 @@ int runMainLoop(void);
 typedef void (*TickProc)(void);
 void setTickProc(TickProc proc);
 
+// Zeroes the pacing; a new game calls it together with its reset (the
+// game's tick count starts at 0 again).
+void restartPacing(void);
+
 // Milliseconds from `now` until the pace slot after `slot` begins; 0 when it
 // has begun. Correct across the clock's 32-bit wrap.
 uint32_t msUntilSlotAfter(int32_t slot, uint32_t now);

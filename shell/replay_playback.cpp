@@ -12,10 +12,9 @@
 #include "frontend/title_screen.h"
 #include "platform/events.h"
 #include "platform/input.h"
-#include "shell/replay_format.h"
+#include "world/replay_format.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
-#include "world/world.h"
 
 static Replay loaded;
 static bool haveRecording = false;
@@ -54,9 +53,8 @@ bool playbackActive(void) { return playing; }
 bool startPlayback(void) {
   if (!haveRecording) return false;
   // As START does, then the recorded game's own seed and score.
-  resetWorld();
-  seedRandom(loaded.seed);
-  score = loaded.score;
+  startNewGame(loaded.seed);
+  gameWorld.score = loaded.score;
   dropRecording();
   playing = true;
   stopRequested = false;
@@ -91,5 +89,5 @@ void runGameTick(void) {
   }
   const bool shown = playing;
   runTick();
-  if (shown && playing && stopTicks.count(tickCount)) raise(SIGSTOP);
+  if (shown && playing && stopTicks.count(gameWorld.tickCount)) raise(SIGSTOP);
 }

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/replay_format.h"
+#include "shell/tick.h"
+#include "world/replay_format.h"
 
 ssize_t (*replayWrite)(int fd, const void* data, size_t size) = write;
 
@@ -22,8 +23,8 @@ static bool recording = false;
 static Replay current;
 
 void beginRecording(void) {
-  current.seed = lastSeed;
-  current.score = score;
+  current.seed = gameWorld.lastSeed;
+  current.score = gameWorld.score;
   current.ticks.clear();
   recording = true;
 }
@@ -112,7 +113,7 @@ bool saveRecording(bool raisedBest) {
   std::time_t now = std::time(nullptr);
   std::tm utc;
   if (gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-  std::string path = std::string(replayFolder) + "/" + stamp + "-" + std::to_string(score) + ".replay";
+  std::string path = std::string(replayFolder) + "/" + stamp + "-" + std::to_string(gameWorld.score) + ".replay";
   std::string text = formatReplay(current);
   current.ticks.clear();
 

@@ -1,25 +1,29 @@
-// One tick's work after the message pump: the tick count, the hazard spawn
-// schedule, the hazard pass, a stunned or control tick, the game over, and
-// otherwise the ground advance and the world step.
+// The game's tick, driven from the main loop after the message pump: the
+// tick's input, the rules' tick, its sound effects, then either the frame or
+// the game-over fall and the end of the game.
 #pragma once
 #include <cstdint>
 
-// The tick clock and the animation counters live with the world.
 #include "world/world.h"
 
-void runTick(void);
-void runSpawnSchedule(void);
-void runStunnedTick(void);
-// The 60-frame fall (pauses through clockSleep).
-void runGameOverFall(void);
+// The game being played, or the recording being shown.
+extern World gameWorld;
 
-// The input of the tick that runTick is running; controlTick is true when
-// the control step will get it. Defined by the shell for the game (the
-// player's mouse, or the replay being shown); the simulator has its own.
-TickInput readTickInput(bool controlTick);
+void runTick(void);
+// The 60 frames of the fall, 10 ms apart.
+void runGameOverFall(void);
+// A new game of gameWorld from the seed; also restarts the main loop's
+// pacing, so that the game's first two ticks run back to back (kept on purpose).
+void startNewGame(uint32_t seed);
+
+// The input of the tick about to run: the player's mouse, recorded, or the
+// replay being shown. The button is not taken from the press latch.
+TickInput readTickInput(void);
+// After the tick: a control tick used the button, so its press is taken.
+void takeTickPress(bool controlTick);
 
 // The rest of the game over after the fall: score bookkeeping, saving and the
-// title screen. Defined by the shell for the game; the simulator has its own.
+// title screen.
 void finishGame(void);
 // Its bookkeeping: runBest, bestScore and "NB.dat", and the recording.
 void settleGameOver(void);

@@ -7,14 +7,21 @@
 #include "shell/tick.h"
 #include "shell/view.h"
 
-TickInput readTickInput(bool controlTick) {
+TickInput readTickInput(void) {
   if (playbackActive()) return nextPlaybackInput();
   const PlatformPoint cursor = inputCursorScreen();
-  // Only the control step consumes a press; other ticks leave it waiting.
-  const bool button = controlTick ? inputButtonHeld() : inputButtonPeek();
+  // Held now or pressed since the last control tick; the press stays noted
+  // until the tick has shown whether it was one.
+  const bool button = inputButtonPeek();
   // Classic window pixels, whatever the window's size.
   const PlatformPoint at = windowPixelsAt(cursor, clientOrigin);
   const TickInput input = {at.x, at.y, button};
   recordTickInput(input);
   return input;
+}
+
+void takeTickPress(bool controlTick) {
+  // Only the control step consumes a press; other ticks leave it waiting. A
+  // recording shown keeps the latch for the click that stops it.
+  if (controlTick && !playbackActive()) inputForgetPress();
 }

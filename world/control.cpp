@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "audio/effects.h"
 #include "world/world.h"
 
 int32_t jumpStep(int32_t jumpPower, float share) {
@@ -15,115 +14,118 @@ int32_t jumpStep(int32_t jumpPower, float share) {
   return static_cast<int32_t>(step);  // truncates toward zero
 }
 
-void stepHorizontal(float share) {
-  const int32_t s = jumpStep(power, share);
-  if (playerX < 220) {
-    playerX += s * flightDirX;
+void stepHorizontal(World& w, float share) {
+  const int32_t s = jumpStep(w.power, share);
+  if (w.playerX < 220) {
+    w.playerX += s * w.flightDirX;
     return;
   }
   // From x 220 on the screen scrolls: the world goes left, whichever way he aims.
-  if (ballActive) ballX -= s;
-  if (crowActive) crowX -= s;
-  if (kettleActive) kettleX -= s;
-  if (cowActive) cowX -= s;
-  if (holeActive) holeX -= s;
+  if (w.ballActive) w.ballX -= s;
+  if (w.crowActive) w.crowX -= s;
+  if (w.kettleActive) w.kettleX -= s;
+  if (w.cowActive) w.cowX -= s;
+  if (w.holeActive) w.holeX -= s;
   for (int lane = 0; lane < laneCount; ++lane) {
     for (int slot = 0; slot < slotCount; ++slot) {
-      cloudX[lane][slot] -= s;
-      if (cloudX[lane][slot] <= -100) cloudX[lane][slot] = parkedX;
+      w.cloudX[lane][slot] -= s;
+      if (w.cloudX[lane][slot] <= -100) w.cloudX[lane][slot] = parkedX;
     }
   }
 }
 
-static void launch(int32_t relX, int32_t relY) {
-  playEffect("j.wav");
-  flightRow = aimRow;
-  const float dx = static_cast<float>(relX - (playerX + 20) * 0.5);
-  flightDirX = dx > 0 ? 1 : -1;
-  jumpReady = 0;
-  const double dyWide = relY - (playerY + 30) * 0.5;
+static void launch(World& w, int32_t relX, int32_t relY) {
+  w.flightRow = w.aimRow;
+  const float dx = static_cast<float>(relX - (w.playerX + 20) * 0.5);
+  w.flightDirX = dx > 0 ? 1 : -1;
+  w.jumpReady = 0;
+  const double dyWide = relY - (w.playerY + 30) * 0.5;
   const float dy = static_cast<float>(dyWide);
   const double dx2 = static_cast<double>(dx) * dx;
   const double dy2 = dyWide * dy;
   const float distance = static_cast<float>(std::sqrt(dx2 + dy2));
   if (distance == 0.0f) {
     // Cursor on the aim origin: no direction to share out.
-    aimCos = std::numeric_limits<float>::quiet_NaN();
-    aimSin = std::numeric_limits<float>::quiet_NaN();
+    w.aimCos = std::numeric_limits<float>::quiet_NaN();
+    w.aimSin = std::numeric_limits<float>::quiet_NaN();
     return;
   }
-  aimCos = static_cast<float>(std::sqrt(dx2) / distance);
-  aimSin = static_cast<float>(std::sqrt(dy2) / distance);
+  w.aimCos = static_cast<float>(std::sqrt(dx2) / distance);
+  w.aimSin = static_cast<float>(std::sqrt(dy2) / distance);
 }
 
-static void groundedBranch(bool held, int32_t relX, int32_t relY) {
-  standing = 0;
-  if (held && jumpReady == 1) {
-    playerFrame = chargeFrame[rowIndex(aimRow)];
-    charging = 1;
-    powerMarkerY = markerRestY - 10 * power;
-    power += 1;
-    if (power >= maxPower) power = maxPower;
-    return;
+// Answers the effects.
+static uint8_t groundedBranch(World& w, bool held, int32_t relX, int32_t relY) {
+  w.standing = 0;
+  if (held && w.jumpReady == 1) {
+    w.playerFrame = chargeFrame[rowIndex(w.aimRow)];
+    w.charging = 1;
+    w.powerMarkerY = markerRestY - 10 * w.power;
+    w.power += 1;
+    if (w.power >= maxPower) w.power = maxPower;
+    return 0;
   }
-  power -= 1;
-  powerMarkerY += 10;
-  if (power <= 0) {
-    jumpReady = 1;
-    power = 0;
-    charging = 0;
-    powerMarkerY = markerRestY;
-    return;
+  w.power -= 1;
+  w.powerMarkerY += 10;
+  if (w.power <= 0) {
+    w.jumpReady = 1;
+    w.power = 0;
+    w.charging = 0;
+    w.powerMarkerY = markerRestY;
+    return 0;
   }
-  if (jumpReady == 1) launch(relX, relY);
-  playerFrame = flightFrame[rowIndex(flightRow)];
-  stepHorizontal(aimCos);
-  playerY += jumpStep(power, aimSin) * flightRow;
+  uint8_t effects = 0;
+  if (w.jumpReady == 1) {
+    effects = effectJump;
+    launch(w, relX, relY);
+  }
+  w.playerFrame = flightFrame[rowIndex(w.flightRow)];
+  stepHorizontal(w, w.aimCos);
+  w.playerY += jumpStep(w.power, w.aimSin) * w.flightRow;
+  return effects;
 }
 
-static void airborneBranch(void) {
-  if (jumpReady == 1 && charging == 0) {
-    gameOver = 1;
-    powerMarkerY = markerRestY;
+static void airborneBranch(World& w) {
+  if (w.jumpReady == 1 && w.charging == 0) {
+    w.gameOver = 1;
+    w.powerMarkerY = markerRestY;
     return;
   }
-  playerFrame = flightFrame[rowIndex(flightRow)];
-  playerY += jumpStep(power, aimSin) * flightRow;
-  power -= 1;
-  if (power <= 0) {
-    jumpReady = 1;
-    power = 0;
-    charging = 0;
+  w.playerFrame = flightFrame[rowIndex(w.flightRow)];
+  w.playerY += jumpStep(w.power, w.aimSin) * w.flightRow;
+  w.power -= 1;
+  if (w.power <= 0) {
+    w.jumpReady = 1;
+    w.power = 0;
+    w.charging = 0;
     return;
   }
-  powerMarkerY += 10;
-  stepHorizontal(aimCos);
+  w.powerMarkerY += 10;
+  stepHorizontal(w, w.aimCos);
 }
 
-void controlPlayer(TickInput input) {
+uint8_t controlPlayer(World& w, TickInput input) {
   // Wraps instead of overflowing, should a score ever get that far.
-  score = static_cast<int32_t>(static_cast<uint32_t>(score) + 1u);
+  w.score = static_cast<int32_t>(static_cast<uint32_t>(w.score) + 1u);
 
   const bool held = input.button;
   const int32_t relX = input.relX;
   const int32_t relY = input.relY;
 
   // Window pixels are half world pixels.
-  if ((playerY + 50) / 2 < relY) {
-    aimRow = 1;
-  } else if ((playerY + 2) / 2 > relY) {
-    aimRow = -1;
+  if ((w.playerY + 50) / 2 < relY) {
+    w.aimRow = 1;
+  } else if ((w.playerY + 2) / 2 > relY) {
+    w.aimRow = -1;
   } else {
-    aimRow = 0;
+    w.aimRow = 0;
   }
-  playerFrame = aimFrame[rowIndex(aimRow)];
+  w.playerFrame = aimFrame[rowIndex(w.aimRow)];
 
   // Even when this pass ends the game, the rest of the turn still runs.
-  resolvePlatforms();
+  resolvePlatforms(w);
 
-  if (standing == 1) {
-    groundedBranch(held, relX, relY);
-  } else {
-    airborneBranch();
-  }
+  if (w.standing == 1) return groundedBranch(w, held, relX, relY);
+  airborneBranch(w);
+  return 0;
 }

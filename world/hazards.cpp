@@ -1,30 +1,31 @@
 // The hazard pass: ball, crow and kettle stun the player and cancel his jump.
-#include "audio/effects.h"
 #include "world/world.h"
 
-void checkHazardHits(void) {
+uint8_t checkHazardHits(World& w) {
+  uint8_t effects = 0;
   bool kettleHit = false;
-  if (boxTouches(ballBox, playerX, playerY, ballX, ballY)) {
-    playEffect("b.wav");
-    hitFlag = 1;
-    stunTicks += 20;
+  if (boxTouches(ballBox, w.playerX, w.playerY, w.ballX, w.ballY)) {
+    effects |= effectBall;
+    w.hitFlag = 1;
+    w.stunTicks += 20;
   }
-  if (boxTouches(crowBox, playerX, playerY, crowX, crowY)) {
-    hitFlag = 1;
-    stunTicks += 20;
-    crowCarry = 1;
+  if (boxTouches(crowBox, w.playerX, w.playerY, w.crowX, w.crowY)) {
+    w.hitFlag = 1;
+    w.stunTicks += 20;
+    w.crowCarry = 1;
   }
-  if (boxTouches(kettleBox, playerX, playerY, kettleX, kettleY)) {
-    playEffect("y.wav");
-    stunTicks += 25;
+  if (boxTouches(kettleBox, w.playerX, w.playerY, w.kettleX, w.kettleY)) {
+    effects |= effectKettle;
+    w.stunTicks += 25;
     kettleHit = true;
   }
-  if (kettleHit || hitFlag == 1) {
-    powerMarkerY = markerRestY;
-    power = 0;
-    charging = 0;
-    jumpReady = 1;
-    hitFlag = 0;
-    standing = 0;
+  if (kettleHit || w.hitFlag == 1) {
+    w.powerMarkerY = markerRestY;
+    w.power = 0;
+    w.charging = 0;
+    w.jumpReady = 1;
+    w.hitFlag = 0;
+    w.standing = 0;
   }
+  return effects;
 }

@@ -2,53 +2,59 @@
 // hole and the left edge.
 #include "world/world.h"
 
-static bool laneTouches(int lane, int32_t p, int32_t q) {
+bool boxTouches(const BoxTest& box, int32_t p, int32_t q, int32_t x, int32_t y) {
+  // Widened so positions far off the screen cannot overflow the sums.
+  const int64_t P = p, Q = q, X = x, Y = y;
+  return X <= P + box.a && P + box.b <= X + box.c && Y <= Q + box.d && Q + box.e <= Y + box.f;
+}
+
+static bool laneTouches(const World& w, int lane, int32_t p, int32_t q) {
   for (int slot = 0; slot < slotCount; ++slot) {
-    if (boxTouches(laneBox[lane], p, q, cloudX[lane][slot], cloudY[lane][slot])) return true;
+    if (boxTouches(laneBox[lane], p, q, w.cloudX[lane][slot], w.cloudY[lane][slot])) return true;
   }
   return false;
 }
 
-void resolvePlatforms(void) {
-  int32_t carry = stunTicks > 0 ? 3 : 0;
-  cowRidden = 0;
-  const int32_t p = playerX;
-  const int32_t q = playerY;
+void resolvePlatforms(World& w) {
+  int32_t carry = w.stunTicks > 0 ? 3 : 0;
+  w.cowRidden = 0;
+  const int32_t p = w.playerX;
+  const int32_t q = w.playerY;
 
   // Smaller platforms win over bigger ones; the hole beats the huge cloud it rides on.
-  if (standing != 1) {
+  if (w.standing != 1) {
     bool found = false;
     for (int lane = 3; lane >= 1 && !found; --lane) {
-      if (laneTouches(lane, p, q)) {
-        standing = 1;
+      if (laneTouches(w, lane, p, q)) {
+        w.standing = 1;
         carry = laneCarry[lane];
         found = true;
       }
     }
-    if (!found && boxTouches(cowBox, p, q, cowX, cowY)) {
-      standing = 1;
+    if (!found && boxTouches(cowBox, p, q, w.cowX, w.cowY)) {
+      w.standing = 1;
       carry = 2;
-      if (jumpReady == 1) cowRidden = 1;
+      if (w.jumpReady == 1) w.cowRidden = 1;
       found = true;
     }
-    if (!found && boxTouches(holeBox, p, q, holeX, holeY)) {
-      if (jumpReady == 1) gameOver = 1;
-      standing = 1;
+    if (!found && boxTouches(holeBox, p, q, w.holeX, w.holeY)) {
+      if (w.jumpReady == 1) w.gameOver = 1;
+      w.standing = 1;
       found = true;
     }
-    if (!found && laneTouches(0, p, q)) {
-      standing = 1;
+    if (!found && laneTouches(w, 0, p, q)) {
+      w.standing = 1;
       carry = laneCarry[0];
     }
   }
 
   if (p <= 24) {
-    gameOver = 1;
-  } else if (crowCarry == 1) {
-    playerX = p - 5;
-    playerY = q + crowVY;
-    crowCarry = 0;
+    w.gameOver = 1;
+  } else if (w.crowCarry == 1) {
+    w.playerX = p - 5;
+    w.playerY = q + w.crowVY;
+    w.crowCarry = 0;
   } else {
-    playerX = p - carry;
+    w.playerX = p - carry;
   }
 }

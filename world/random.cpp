@@ -1,17 +1,13 @@
-// The game's one random generator, a 32-bit linear congruential one.
+// The world's random generator, a 32-bit linear congruential one.
 #include "world/world.h"
 
-static uint32_t randomState = 0;
-uint64_t randomDrawCount = 0;
-uint32_t lastSeed = 0;
-
-void seedRandom(uint32_t seed) {
-  randomState = seed;
-  lastSeed = seed;
+void seedRandom(World& w, uint32_t seed) {
+  w.randomState = seed;
+  w.lastSeed = seed;
 }
 
-int32_t nextRandom(void) {
-  randomState = randomState * 214013u + 2531011u;
-  ++randomDrawCount;
-  return static_cast<int32_t>((randomState >> 16) & 0x7fffu);
+int32_t nextRandom(World& w) {
+  w.randomState = w.randomState * 214013u + 2531011u;
+  ++w.randomDrawCount;
+  return static_cast<int32_t>((w.randomState >> 16) & 0x7fffu);
 }

@@ -1,7 +1,5 @@
 // Reading and writing recorded games.
-#include "shell/replay_format.h"
-
-#include <sys/types.h>
+#include "world/replay_format.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -92,20 +90,25 @@ std::string malformedInputMessage(long lineNumber) {
 std::string malformedHeaderMessage(void) { return "line 1: malformed header, expected \"# seed N score S\""; }
 
 // One line without NUL bytes; false at the end of the file or on a NUL.
-static bool readLine(FILE* in, char** line, size_t* capacity, bool* hadNul) {
-  ssize_t length = getline(line, capacity, in);
-  *hadNul = length >= 0 && std::memchr(*line, '\0', static_cast<size_t>(length)) != nullptr;
-  return length >= 0;
+// Read a character at a time, so that the rules need no POSIX call.
+static bool readLine(FILE* in, std::string* line, bool* hadNul) {
+  line->clear();
+  *hadNul = false;
+  int c;
+  while ((c = std::getc(in)) != EOF) {
+    if (c == '\0') *hadNul = true;
+    line->push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  return !line->empty();
 }
 
 bool readReplayHeader(FILE* in, uint32_t* seed, int32_t* score, std::string* error) {
-  char* line = nullptr;
-  size_t capacity = 0;
+  std::string line;
   bool hadNul = false;
-  bool got = readLine(in, &line, &capacity, &hadNul);
+  bool got = readLine(in, &line, &hadNul);
   int readError = errno;
-  bool ok = got && !hadNul && parseReplayHeader(line, seed, score);
-  std::free(line);
+  bool ok = got && !hadNul && parseReplayHeader(line.c_str(), seed, score);
   // A folder opens, but cannot be read.
   if (!got && std::ferror(in)) *error = std::string("cannot read: ") + std::strerror(readError);
   else if (!ok) *error = malformedHeaderMessage();
@@ -120,14 +123,13 @@ bool loadReplay(const char* path, Replay* replay, std::string* error) {
   }
   Replay read;
   bool ok = readReplayHeader(in, &read.seed, &read.score, error);
-  char* line = nullptr;
-  size_t capacity = 0;
+  std::string line;
   bool hadNul = false;
   long lineNumber = 1;
-  while (ok && readLine(in, &line, &capacity, &hadNul)) {
+  while (ok && readLine(in, &line, &hadNul)) {
     ++lineNumber;
     TickInput input;
-    if (hadNul || !parseInputLine(line, &input)) {
+    if (hadNul || !parseInputLine(line.c_str(), &input)) {
       *error = malformedInputMessage(lineNumber);
       ok = false;
       break;
@@ -138,7 +140,6 @@ bool loadReplay(const char* path, Replay* replay, std::string* error) {
     *error = std::string("cannot read: ") + std::strerror(errno);
     ok = false;
   }
-  std::free(line);
   std::fclose(in);
   if (!ok) {
     *error = std::string(path) + ": " + *error;

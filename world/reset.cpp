@@ -1,6 +1,4 @@
 // New-game reset, run when the player clicks START.
-#include <ctime>
-
 #include "world/world.h"
 
 static constexpr int32_t startCloudX[laneCount][slotCount] = {
@@ -8,59 +6,55 @@ static constexpr int32_t startCloudX[laneCount][slotCount] = {
 static constexpr int32_t startCloudY[laneCount][slotCount] = {
     {190, 170, 220, 220}, {60, 220, 30, 180}, {50, 130, 90, 280}, {100, 20, 290, 290}};
 
-void resetWorld(void) {
-  seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+void resetWorld(World& w, uint32_t seed) {
+  seedRandom(w, seed);
 
-  playerX = 200;
-  playerY = 200;
-  standing = 1;
-  jumpReady = 1;
-  charging = 0;
-  power = 0;
-  powerMarkerY = markerRestY;
-  aimRow = 0;
-  flightRow = 0;
-  aimCos = 0.0f;
-  aimSin = 0.0f;
-  stunTicks = 0;
-  hitFlag = 0;
-  gameOver = 0;
-  score = 0;
-  stunFramePhase = 0;
-  stunFrameTicks = 0;
+  w.playerX = 200;
+  w.playerY = 200;
+  w.standing = 1;
+  w.jumpReady = 1;
+  w.charging = 0;
+  w.power = 0;
+  w.powerMarkerY = markerRestY;
+  w.aimRow = 0;
+  w.flightRow = 0;
+  w.aimCos = 0.0f;
+  w.aimSin = 0.0f;
+  w.stunTicks = 0;
+  w.hitFlag = 0;
+  w.gameOver = 0;
+  w.score = 0;
+  w.stunFramePhase = 0;
+  w.stunFrameTicks = 0;
 
   for (int lane = 0; lane < laneCount; ++lane) {
     for (int slot = 0; slot < slotCount; ++slot) {
-      cloudX[lane][slot] = startCloudX[lane][slot];
-      cloudY[lane][slot] = startCloudY[lane][slot];
+      w.cloudX[lane][slot] = startCloudX[lane][slot];
+      w.cloudY[lane][slot] = startCloudY[lane][slot];
     }
   }
 
-  holeActive = 0;
-  holeX = parkedX;
-  holeY = 0;
-  cowActive = 0;
-  cowX = parkedX;
-  cowY = 0;
-  cowRidden = 0;
-  ballActive = 0;
-  ballX = parkedX;
-  ballY = 0;
-  crowActive = 0;
-  crowX = parkedX;
-  crowY = 0;
-  crowFrameTicks = 0;
-  crowFramePhase = 0;
-  kettleActive = 0;
-  kettleX = parkedX;
-  kettleY = kettleParkedY;
-  kettleFallPhase = 0;
+  w.holeActive = 0;
+  w.holeX = parkedX;
+  w.holeY = 0;
+  w.cowActive = 0;
+  w.cowX = parkedX;
+  w.cowY = 0;
+  w.cowRidden = 0;
+  w.ballActive = 0;
+  w.ballX = parkedX;
+  w.ballY = 0;
+  w.crowActive = 0;
+  w.crowX = parkedX;
+  w.crowY = 0;
+  w.crowFrameTicks = 0;
+  w.crowFramePhase = 0;
+  w.kettleActive = 0;
+  w.kettleX = parkedX;
+  w.kettleY = kettleParkedY;
+  w.kettleFallPhase = 0;
 
-  groundScroll = 0;
-  groundTicks = 0;
-  clockSlot = 0;
-  slotBase = 0;
-  tickCount = 0;
-  tickCountAtBase = 0;
-  ticksInSlot = 0;
+  w.groundScroll = 0;
+  w.groundTicks = 0;
+  w.tickCount = 0;
 }

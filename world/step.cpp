@@ -1,109 +1,86 @@
-// One world step: clouds and hazards move by themselves, and the whole frame
-// is drawn back to front and presented.
-#include "display/draw.h"
+// One world step: clouds and hazards move by themselves. Each moves only
+// itself, so the frame composed afterwards shows what drawing each one right
+// after its move showed.
 #include "world/world.h"
 
-static constexpr Colour skyColour = {64, 192, 255};
-static constexpr Colour scoreText = {255, 0, 0};
-static constexpr Colour scoreBackground = {0, 255, 0};
-
-static void stepLane(int lane) {
+static void stepLane(World& w, int lane) {
   for (int slot = 0; slot < slotCount; ++slot) {
-    cloudX[lane][slot] -= laneSpeed[lane];
-    if (cloudX[lane][slot] <= laneWrapX[lane]) {
-      cloudX[lane][slot] = parkedX;
-      cloudY[lane][slot] = nextRandom() % laneRespawnRange[lane];
+    w.cloudX[lane][slot] -= laneSpeed[lane];
+    if (w.cloudX[lane][slot] <= laneWrapX[lane]) {
+      w.cloudX[lane][slot] = parkedX;
+      w.cloudY[lane][slot] = nextRandom(w) % laneRespawnRange[lane];
     }
   }
-  for (int slot = 0; slot < slotCount; ++slot) {
-    drawSprite(cloudX[lane][slot], cloudY[lane][slot], laneFrame[lane]);
+}
+
+static void stepHole(World& w) {
+  if (!w.holeActive) return;
+  w.holeX -= 2;
+  if (w.holeX < -190) {
+    w.holeActive = 0;
+    w.holeX = parkedX;
   }
 }
 
-static void stepHole(void) {
-  if (!holeActive) return;
-  holeX -= 2;
-  if (holeX < -190) {
-    holeActive = 0;
-    holeX = parkedX;
+static void stepCow(World& w) {
+  if (!w.cowActive) return;
+  w.cowX -= 2;
+  if (w.cowX < -80) {
+    w.cowActive = 0;
+    w.cowX = parkedX;
+  }
+}
+
+static void stepBall(World& w) {
+  if (!w.ballActive) return;
+  w.ballX -= 10;
+  if (w.ballX < -80) {
+    w.ballX = parkedX;
+    w.ballActive = 0;
     return;
   }
-  drawSprite(holeX, holeY, holeFrame);
+  w.ballVY += 1;
+  w.ballY += w.ballVY;
 }
 
-static void stepCow(void) {
-  if (!cowActive) return;
-  const Rect frame = cowRidden == 1 ? cowRiddenFrame : cowFrame;
-  cowX -= 2;
-  if (cowX < -80) {
-    cowActive = 0;
-    cowX = parkedX;
+static void stepCrow(World& w) {
+  if (!w.crowActive) return;
+  w.crowX -= 5;
+  if (w.crowX < -80) {
+    w.crowActive = 0;
+    w.crowX = parkedX;
+    w.crowCarry = 0;
     return;
   }
-  drawSprite(cowX, cowY, frame);
+  w.crowY += w.crowVY;
+  w.crowFrameTicks += 1;
+  if (w.crowFrameTicks > 5) {
+    w.crowFrameTicks = 0;
+    w.crowFramePhase = 1 - w.crowFramePhase;
+  }
 }
 
-static void stepBall(void) {
-  if (!ballActive) return;
-  ballX -= 10;
-  if (ballX < -80) {
-    ballX = parkedX;
-    ballActive = 0;
-    return;
+static void stepKettle(World& w) {
+  if (!w.kettleActive) return;
+  w.kettleX -= 2;
+  w.kettleFallPhase = 1 - w.kettleFallPhase;
+  if (w.kettleFallPhase == 0) w.kettleVY += 1;
+  w.kettleY += w.kettleVY;
+  if (w.kettleY > 520) {
+    w.kettleActive = 0;
+    w.kettleY = kettleParkedY;
+    w.kettleVY = 0;
   }
-  ballVY += 1;
-  ballY += ballVY;
-  drawSprite(ballX, ballY, ballFrame);
 }
 
-static void stepCrow(void) {
-  if (!crowActive) return;
-  crowX -= 5;
-  if (crowX < -80) {
-    crowActive = 0;
-    crowX = parkedX;
-    crowCarry = 0;
-    return;
-  }
-  crowY += crowVY;
-  crowFrameTicks += 1;
-  if (crowFrameTicks > 5) {
-    crowFrameTicks = 0;
-    crowFramePhase = 1 - crowFramePhase;
-  }
-  drawSprite(crowX, crowY, crowFrame[crowFramePhase == 1 ? 1 : 0]);
-}
-
-static void stepKettle(void) {
-  if (!kettleActive) return;
-  kettleX -= 2;
-  kettleFallPhase = 1 - kettleFallPhase;
-  if (kettleFallPhase == 0) kettleVY += 1;
-  kettleY += kettleVY;
-  if (kettleY > 520) {
-    kettleActive = 0;
-    kettleY = kettleParkedY;
-    kettleVY = 0;
-    return;
-  }
-  drawSprite(kettleX, kettleY, kettleFrame);
-}
-
-void stepWorld(void) {
-  fillFrame(skyColour);
-  drawGroundStrip(Rect{groundScroll, 0, groundScroll + 64, 119});
-  stepLane(0);
-  stepHole();
-  stepCow();
-  stepLane(1);
-  stepLane(2);
-  stepLane(3);
-  drawSprite(playerX, playerY, playerFrame);
-  stepBall();
-  stepCrow();
-  stepKettle();
-  drawSprite(0, 0, panelFrame);
-  drawSprite(1, powerMarkerY, markerFrame);
-  drawNumber(10, 390, score, scoreText, scoreBackground);
-  presentFrame();
+void stepWorld(World& w) {
+  stepLane(w, 0);
+  stepHole(w);
+  stepCow(w);
+  stepLane(w, 1);
+  stepLane(w, 2);
+  stepLane(w, 3);
+  stepBall(w);
+  stepCrow(w);
+  stepKettle(w);
 }

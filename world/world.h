@@ -1,55 +1,79 @@
-// The game world: the player and his jump, four lanes of clouds, five
-// hazards, the ground scroll, the power marker and the score. One set of
-// fields for the whole process, written by the tick work and the reset.
+// The game world as one value: the player and his jump, four lanes of
+// clouds, five hazards, the ground scroll, the power marker, the score, the
+// counters the rules keep and the random generator. The functions below are
+// the rules; they draw nothing and play nothing, and touch only the World
+// they are given.
 #pragma once
 #include <cstdint>
 
 #include "world/rect.h"
 
-// Player and control
-extern int32_t playerX, playerY;
-extern Rect playerFrame;
-extern int32_t standing;      // 1 when the last platform pass found a platform
-extern int32_t jumpReady;     // 1 while not in a jump
-extern int32_t charging;      // 1 from the first charge tick until the jump ends
-extern int32_t power;         // 0..14
-extern int32_t powerMarkerY;  // 316 at rest
-extern int32_t aimRow;        // -1 up, 0 level, +1 down
-extern int32_t flightRow;     // aimRow latched at launch
-extern int32_t flightDirX;    // +1 right, -1 left
-extern float aimCos, aimSin;  // shares of the aim vector, latched at launch
-extern int32_t stunTicks;
-extern int32_t hitFlag;
-extern int32_t gameOver;
-extern int32_t score;
-
 // Cloud lanes: 0 huge, 1 large, 2 medium, 3 small; four slots each.
 constexpr int laneCount = 4;
 constexpr int slotCount = 4;
-extern int32_t cloudX[laneCount][slotCount];
-extern int32_t cloudY[laneCount][slotCount];
 
-// Hazards
-extern int32_t holeActive, holeX, holeY;
-extern int32_t cowActive, cowX, cowY, cowRidden;
-extern int32_t ballActive, ballX, ballY, ballVY;
-extern int32_t crowActive, crowX, crowY, crowVY, crowFrameTicks, crowFramePhase, crowCarry;
-extern int32_t kettleActive, kettleX, kettleY, kettleVY, kettleFallPhase;
+// A World{} is the world before the first game: everything 0 except standing
+// and jumpReady.
+struct World {
+  // Player and control
+  int32_t playerX = 0, playerY = 0;
+  Rect playerFrame = {0, 0, 0, 0};
+  int32_t standing = 1;      // 1 when the last platform pass found a platform
+  int32_t jumpReady = 1;     // 1 while not in a jump
+  int32_t charging = 0;      // 1 from the first charge tick until the jump ends
+  int32_t power = 0;         // 0..14
+  int32_t powerMarkerY = 0;  // 316 at rest
+  int32_t aimRow = 0;        // -1 up, 0 level, +1 down
+  int32_t flightRow = 0;     // aimRow latched at launch
+  int32_t flightDirX = 0;    // +1 right, -1 left
+  float aimCos = 0.0f, aimSin = 0.0f;  // shares of the aim vector, latched at launch
+  int32_t stunTicks = 0;
+  int32_t hitFlag = 0;
+  int32_t gameOver = 0;
+  int32_t score = 0;
 
-// Left edge of the 64-pixel window into the ground strip, 0..512.
-extern int32_t groundScroll;
+  int32_t cloudX[laneCount][slotCount] = {};
+  int32_t cloudY[laneCount][slotCount] = {};
 
-// Tick clock, paced by the shell's main loop; zeroed by resetWorld.
-extern int32_t clockSlot, slotBase, tickCount, tickCountAtBase, ticksInSlot;
-// Animation counters of the tick work; the first three are zeroed by resetWorld.
-extern int32_t groundTicks, stunFrameTicks, stunFramePhase, fallCycle, fallFrame;
+  // Hazards
+  int32_t holeActive = 0, holeX = 0, holeY = 0;
+  int32_t cowActive = 0, cowX = 0, cowY = 0, cowRidden = 0;
+  int32_t ballActive = 0, ballX = 0, ballY = 0, ballVY = 0;
+  int32_t crowActive = 0, crowX = 0, crowY = 0, crowVY = 0, crowFrameTicks = 0, crowFramePhase = 0,
+          crowCarry = 0;
+  int32_t kettleActive = 0, kettleX = 0, kettleY = 0, kettleVY = 0, kettleFallPhase = 0;
+
+  // Left edge of the 64-pixel window into the ground strip, 0..512.
+  int32_t groundScroll = 0;
+
+  // Ticks of this game; the shell's pacing counts them.
+  int32_t tickCount = 0;
+  // Animation counters of the tick work; the first three are zeroed by resetWorld.
+  int32_t groundTicks = 0, stunFrameTicks = 0, stunFramePhase = 0, fallCycle = 0, fallFrame = 0;
+
+  // The random generator, the seed it was last given (so that a game can be
+  // replayed) and the draws made from it (so that tests can count them).
+  uint32_t randomState = 0;
+  uint32_t lastSeed = 0;
+  uint64_t randomDrawCount = 0;
+};
 
 // One tick's input: the cursor in window pixels relative to the client
 // area's top-left corner, and the left button (held, or pressed since the
-// previous control tick).
+// press was last taken).
 struct TickInput {
   int32_t relX, relY;
   bool button;
+};
+
+// The sound effects a tick asks for; the shell plays them in this order
+// (the hazard pass comes before the jump).
+enum TickEffect : uint8_t { effectBall = 1, effectKettle = 2, effectJump = 4 };
+
+struct TickResult {
+  uint8_t effects = 0;       // TickEffect bits
+  bool controlTick = false;  // the player's turn ran and used the input (and its press)
+  bool gameOver = false;     // the fall follows, and no frame of this tick is shown
 };
 
 // Per-lane constants, indexed by lane.
@@ -83,28 +107,40 @@ constexpr int32_t parkedX = 640;
 constexpr int32_t kettleParkedY = -40;
 constexpr int32_t markerRestY = 316;
 constexpr int32_t maxPower = 14;
+// The game-over fall: 30 cycles of two frames, 10 ms apart.
+constexpr int32_t fallFrameCount = 60;
 
-// Random generator: one for the whole game.
-void seedRandom(uint32_t seed);
-// The seed of the last seedRandom, so that a game can be replayed.
-extern uint32_t lastSeed;
-int32_t nextRandom(void);  // 0..32767
-// Draws made since the program started; lets tests count them.
-extern uint64_t randomDrawCount;
+// The world's random generator: one per game.
+void seedRandom(World& world, uint32_t seed);
+int32_t nextRandom(World& world);  // 0..32767
 
-// New game: seeds from the calendar time and sets every field to its start.
-void resetWorld(void);
-// Moves clouds and hazards, composes the frame and presents it.
-void stepWorld(void);
-// The player's turn in a control tick, with that tick's input.
-void controlPlayer(TickInput input);
+// New game, as START makes it: seeds the generator and sets the fields of a
+// game's start. Kept on purpose: the fields it leaves alone (flightDirX,
+// crowCarry, the hazards' speeds, the fall counters) carry over from the game
+// before, as they always have.
+void resetWorld(World& world, uint32_t seed);
+// One tick: the tick count, the spawn schedule, the hazard pass, a stunned or
+// control tick (the only one that reads the input), and unless the game is
+// over, the ground advance and the world step.
+TickResult stepTick(World& world, const TickInput& input);
+// Frame `frame` (0..fallFrameCount-1) of the game-over fall: the player drops
+// 10 pixels and the world steps on.
+void stepFallFrame(World& world, int32_t frame);
+
+// The pieces of a tick.
+void runSpawnSchedule(World& world);
+// Ball, crow and kettle against the player; answers the effects.
+uint8_t checkHazardHits(World& world);
+void runStunnedTick(World& world);
+// The player's turn in a control tick, with that tick's input; answers the effects.
+uint8_t controlPlayer(World& world, TickInput input);
 // Horizontal step of a jump: moves the player, or from x 220 on pushes the world.
-void stepHorizontal(float share);
+void stepHorizontal(World& world, float share);
 // Finds the platform under the player, carries him, ends the game at the left
 // edge or in the hole.
-void resolvePlatforms(void);
-// Ball, crow and kettle against the player.
-void checkHazardHits(void);
+void resolvePlatforms(World& world);
+// Clouds and hazards move by themselves.
+void stepWorld(World& world);
 
 // Box tests: touching when X <= P + a, P + b <= X + c, Y <= Q + d, Q + e <= Y + f
 // (P, Q the player's position, X, Y the object's).

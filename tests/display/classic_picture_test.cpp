@@ -15,6 +15,8 @@
 #include "platform/window.h"
 #include "tests/display/client_pixels.h"
 #include "shell/app.h"
+#include "display/compose.h"
+#include "display/draw.h"
 #include "world/world.h"
 
 namespace {
@@ -44,8 +46,11 @@ class ClassicPicture : public ::testing::Test {
 };
 
 TEST_F(ClassicPicture, GroundDitherShowsAsItsAveragedColour) {
-  resetWorld();
-  stepWorld();  // composes a game frame and presents it
+  World world;
+  resetWorld(world, 1);
+  stepWorld(world);
+  composeFrame(world);
+  presentFrame();
   // The two commonest colours of the frame's ground band are its dither.
   std::map<uint32_t, int> counts;
   for (int y = 362; y < 480; ++y)

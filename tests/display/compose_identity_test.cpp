@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 
+#include "display/compose.h"
 #include "display/surfaces.h"
 #include "platform/font.h"
 #include "platform/video.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr int statesPerDepth = 2000;
+
+World world;
 
 // The plain way, onto a surface of the back buffer's format.
 struct Reference {
@@ -60,25 +63,25 @@ struct Reference {
   // The frame that the world step draws from the state it leaves.
   void compose(void) {
     SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, 64, 192, 255));
-    SDL_Rect s = {groundScroll, 0, 64, 119}, d = {0, 360, 640, 120};
+    SDL_Rect s = {world.groundScroll, 0, 64, 119}, d = {0, 360, 640, 120};
     SDL_SoftStretch(ground, &s, frame, &d);
     auto lane = [&](int l) {
-      for (int slot = 0; slot < slotCount; ++slot) sprite(cloudX[l][slot], cloudY[l][slot], laneFrame[l]);
+      for (int slot = 0; slot < slotCount; ++slot) sprite(world.cloudX[l][slot], world.cloudY[l][slot], laneFrame[l]);
     };
     lane(0);
-    if (holeActive) sprite(holeX, holeY, holeFrame);
-    if (cowActive) sprite(cowX, cowY, cowRidden == 1 ? cowRiddenFrame : cowFrame);
+    if (world.holeActive) sprite(world.holeX, world.holeY, holeFrame);
+    if (world.cowActive) sprite(world.cowX, world.cowY, world.cowRidden == 1 ? cowRiddenFrame : cowFrame);
     lane(1);
     lane(2);
     lane(3);
-    sprite(playerX, playerY, playerFrame);
-    if (ballActive) sprite(ballX, ballY, ballFrame);
-    if (crowActive) sprite(crowX, crowY, crowFrame[crowFramePhase == 1 ? 1 : 0]);
-    if (kettleActive) sprite(kettleX, kettleY, kettleFrame);
+    sprite(world.playerX, world.playerY, world.playerFrame);
+    if (world.ballActive) sprite(world.ballX, world.ballY, ballFrame);
+    if (world.crowActive) sprite(world.crowX, world.crowY, crowFrame[world.crowFramePhase == 1 ? 1 : 0]);
+    if (world.kettleActive) sprite(world.kettleX, world.kettleY, kettleFrame);
     sprite(0, 0, panelFrame);
-    sprite(1, powerMarkerY, markerFrame);
+    sprite(1, world.powerMarkerY, markerFrame);
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%4d", static_cast<int>(score));
+    std::snprintf(digits, sizeof digits, "%4d", static_cast<int>(world.score));
     fontDrawText(scoreFont, frame, 10, 390, digits, 0xFF0000, 0x00FF00, true);
   }
 };
@@ -91,19 +94,19 @@ const Rect playerFrames[] = {aimFrame[0],     aimFrame[1],     aimFrame[2],    c
 void randomState(std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int l = 0; l < laneCount; ++l)
-    for (int s = 0; s < slotCount; ++s) cloudX[l][s] = pick(-250, 700), cloudY[l][s] = pick(-200, 560);
-  holeActive = pick(0, 1), holeX = pick(-250, 700), holeY = pick(-100, 520);
-  cowActive = pick(0, 1), cowX = pick(-120, 700), cowY = pick(-100, 520), cowRidden = pick(0, 1);
-  ballActive = pick(0, 1), ballX = pick(-120, 700), ballY = pick(-100, 520), ballVY = pick(-10, 10);
-  crowActive = pick(0, 1), crowX = pick(-120, 700), crowY = pick(-100, 520), crowVY = pick(-3, 3);
-  crowFramePhase = pick(0, 1), crowFrameTicks = pick(0, 5);
-  kettleActive = pick(0, 1), kettleX = pick(-120, 700), kettleY = pick(-100, 520), kettleVY = pick(0, 10);
-  playerX = pick(-80, 700), playerY = pick(-80, 560);
-  playerFrame = playerFrames[pick(0, sizeof playerFrames / sizeof playerFrames[0] - 1)];
-  powerMarkerY = pick(-60, 520);
-  groundScroll = pick(0, 512);
+    for (int s = 0; s < slotCount; ++s) world.cloudX[l][s] = pick(-250, 700), world.cloudY[l][s] = pick(-200, 560);
+  world.holeActive = pick(0, 1), world.holeX = pick(-250, 700), world.holeY = pick(-100, 520);
+  world.cowActive = pick(0, 1), world.cowX = pick(-120, 700), world.cowY = pick(-100, 520), world.cowRidden = pick(0, 1);
+  world.ballActive = pick(0, 1), world.ballX = pick(-120, 700), world.ballY = pick(-100, 520), world.ballVY = pick(-10, 10);
+  world.crowActive = pick(0, 1), world.crowX = pick(-120, 700), world.crowY = pick(-100, 520), world.crowVY = pick(-3, 3);
+  world.crowFramePhase = pick(0, 1), world.crowFrameTicks = pick(0, 5);
+  world.kettleActive = pick(0, 1), world.kettleX = pick(-120, 700), world.kettleY = pick(-100, 520), world.kettleVY = pick(0, 10);
+  world.playerX = pick(-80, 700), world.playerY = pick(-80, 560);
+  world.playerFrame = playerFrames[pick(0, sizeof playerFrames / sizeof playerFrames[0] - 1)];
+  world.powerMarkerY = pick(-60, 520);
+  world.groundScroll = pick(0, 512);
   const int scores[] = {0, 5, 42, 999, 1234, 9999, 12345, 2147483647, -7};
-  score = pick(0, 3) == 0 ? scores[pick(0, 8)] : pick(0, 99999);
+  world.score = pick(0, 3) == 0 ? scores[pick(0, 8)] : pick(0, 99999);
 }
 
 // The first differing pixel, or -1.
@@ -151,8 +154,9 @@ TEST_P(ComposedFrames, AreTheFramesSdlsOwnBlitsCompose) {
     randomState(rng);
     // A few steps from each state, so that things move, wrap and retire.
     for (int step = 0; step < 3; ++step) {
-      seedRandom(static_cast<uint32_t>(i));
-      stepWorld();
+      seedRandom(world, static_cast<uint32_t>(i));
+      stepWorld(world);
+      composeFrame(world);
       ref.compose();
       SDL_Surface* frame = videoPixels(backBuffer);
       long at = firstDifference(frame, ref.frame);

@@ -22,6 +22,8 @@
 #include "shell/view.h"
 #include "shell/window_proc.h"
 #include "tests/display/private_x.h"
+#include "display/compose.h"
+#include "display/draw.h"
 #include "world/world.h"
 
 namespace {
@@ -53,8 +55,11 @@ class Screens : public ::testing::Test {
     updateWindowRect();
   }
   void presentGameFrame(void) {
-    resetWorld();
-    stepWorld();
+    World world;
+    resetWorld(world, 1);
+    stepWorld(world);
+    composeFrame(world);
+    presentFrame();
   }
   // Waits until the renderer draws into a client of this size.
   bool clientBecomes(int w, int h) {

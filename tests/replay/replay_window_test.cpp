@@ -20,7 +20,7 @@
 #include "platform/video.h"
 #include "platform/window.h"
 #include "shell/app.h"
-#include "shell/replay_format.h"
+#include "world/replay_format.h"
 #include "tests/replay/private_x.h"
 #include "tests/sim/sim_runner.h"
 

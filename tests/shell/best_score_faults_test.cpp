@@ -68,7 +68,7 @@ int lineCount(const std::string& text) { return static_cast<int>(std::count(text
 
 // One game's end, as the game-over sequence does it.
 void endGame(int32_t gameScore) {
-  score = gameScore;
+  gameWorld.score = gameScore;
   clearMessages();
   postQuitMessage(0);  // the title screen returns at once
   finishGame();
@@ -96,7 +96,7 @@ struct FaultCase {
   bool withoutRoot;
   void (*meanwhile)(void);     // after start-up, before the first game ends: another game's doing
   std::vector<int32_t> games;  // the scores of the games this run plays
-  const char* storedAt;        // the file that holds the best score afterwards (null: none)
+  const char* storedAt;        // the file that holds the best gameWorld.score afterwards (null: none)
   int32_t stored;
   int32_t bestAfter;           // bestScore in memory at the end
   int errorLines;              // lines on standard error

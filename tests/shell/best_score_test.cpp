@@ -174,7 +174,7 @@ TEST_F(BestScoreFile, GameOverBookkeeping) {
     // A 5-byte file shows whether it was rewritten.
     Bytes before = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
     writeFile(bestScoreFile, before);
-    score = c.score;
+    gameWorld.score = c.score;
     runBest = c.runBest;
     bestScore = c.bestScore;
     finishWithQuitWaiting();
@@ -185,12 +185,12 @@ TEST_F(BestScoreFile, GameOverBookkeeping) {
                                        static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)}
                                : before;
     EXPECT_EQ(readFile(bestScoreFile), expected) << c.what;
-    EXPECT_EQ(score, c.score) << c.what << ": quitting the title screen resets nothing";
+    EXPECT_EQ(gameWorld.score, c.score) << c.what << ": quitting the title screen resets nothing";
   }
 }
 
 TEST_F(BestScoreFile, FirstGameCreatesTheFile) {
-  score = 42;
+  gameWorld.score = 42;
   finishWithQuitWaiting();
   EXPECT_EQ(readFile(bestScoreFile), (Bytes{42, 0, 0, 0}));
 }

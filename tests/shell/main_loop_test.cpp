@@ -21,12 +21,16 @@ uint32_t gameOverMs = 0;
 int escapeAtTick = -1;
 int otherKeyAtTick = -1;
 
-void zeroTickClock() { clockSlot = slotBase = tickCount = tickCountAtBase = ticksInSlot = 0; }
+// What a new game does to the pacing and the tick count.
+void zeroTickClock() {
+  restartPacing();
+  gameWorld.tickCount = 0;
+}
 
 void scriptedTick() {
   int index = static_cast<int>(tickStarts.size());
   tickStarts.push_back(clockNow());
-  tickCount += 1;
+  gameWorld.tickCount += 1;
   if (index == slowTick) clockScriptAdvance(slowMs);
   if (index == gameOverTick) {
     clockScriptAdvance(gameOverMs);

@@ -16,7 +16,7 @@
 
 #include "shell/app.h"
 #include "shell/best_score.h"
-#include "shell/replay_format.h"
+#include "world/replay_format.h"
 #include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
@@ -65,11 +65,10 @@ class Recording : public ::testing::Test {
   }
   // A game from seed 77 with these inputs, ending with finalScore.
   static void playGame(const std::vector<TickInput>& inputs, int32_t finalScore) {
-    resetWorld();
-    seedRandom(77);
+    resetWorld(gameWorld, 77);
     beginRecording();
     for (const TickInput& t : inputs) recordTickInput(t);
-    score = finalScore;
+    gameWorld.score = finalScore;
   }
   ScratchDir scratch;
 };
@@ -114,7 +113,7 @@ TEST_F(Recording, TheFileReadsBackAsTheGame) {
   // "--replay best" finds it in the working folder.
   EXPECT_TRUE(loadPlayback("best", stderr));
   EXPECT_TRUE(startPlayback());
-  EXPECT_EQ(lastSeed, 77u);
+  EXPECT_EQ(gameWorld.lastSeed, 77u);
   EXPECT_EQ(nextPlaybackInput().relX, 120);
   endPlayback();
 }
@@ -147,8 +146,8 @@ TEST_F(Recording, KeepsTheNewestTwentyAndLeavesOtherFilesAlone) {
 }
 
 TEST_F(Recording, NoRecordingNoFile) {
-  resetWorld();
-  score = 12;
+  resetWorld(gameWorld, 1);
+  gameWorld.score = 12;
   settleGameOver();
   EXPECT_EQ(savedBest(), 12);
   EXPECT_TRUE(replayNames().empty());

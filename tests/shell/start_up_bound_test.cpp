@@ -169,7 +169,7 @@ TEST(SignalInPlay, HangupDuringTheFallSavesTheScoreThenCloses) {
   shutDownDone = false;
   bestScore = 10;
   runBest = 0;
-  score = 300;
+  gameWorld.score = 300;
   raise(SIGHUP);
   finishGame();  // what follows the fall: bookkeeping, saving, the title screen
   Message m = {};

@@ -19,7 +19,7 @@
 #include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/main_loop.h"
-#include "shell/replay_format.h"
+#include "world/replay_format.h"
 #include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/start_up.h"
@@ -45,7 +45,7 @@ class Program : public ::testing::Test {
     clockScriptBegin(200'000);
     inputScriptBegin();
     messageBoxScriptBegin();
-    score = 0;
+    gameWorld.score = 0;
     runBest = 0;
     bestScore = 0;
     ticks = 0;
@@ -87,7 +87,7 @@ class Program : public ::testing::Test {
     }
     runGameTick();
     ticks += 1;
-    if (tickCount == 0) games += 1;  // a game over ran the title screen, which reset the world
+    if (gameWorld.tickCount == 0) games += 1;  // a game over ran the title screen, which reset the world
     if (ticks == escapeAtTick || games == escapeAfterGames || ticks == 20'000) {
       postMessage(MSG_KEYDOWN, keyEscape);
     }
@@ -109,7 +109,7 @@ TEST_F(Program, EscapeOnTheFirstTitleScreenEndsWithExitCodeZero) {
   EXPECT_FALSE(displayExists()) << "the shutdown released the display";
   EXPECT_EQ(runMainLoop(), 0);
   EXPECT_EQ(ticks, 0);
-  EXPECT_EQ(score, 0);
+  EXPECT_EQ(gameWorld.score, 0);
 }
 
 TEST_F(Program, EscapeInPlayEndsInTheNextPumpWithNoFurtherTick) {
@@ -119,7 +119,7 @@ TEST_F(Program, EscapeInPlayEndsInTheNextPumpWithNoFurtherTick) {
   ASSERT_NE(mainWindow, nullptr);
   EXPECT_EQ(runMainLoop(), 0);
   EXPECT_EQ(ticks, 5);
-  EXPECT_EQ(tickCount, 5);
+  EXPECT_EQ(gameWorld.tickCount, 5);
   EXPECT_FALSE(displayExists());
   EXPECT_EQ(messageBoxScriptShown(), 0);
 }

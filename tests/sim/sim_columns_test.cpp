@@ -8,12 +8,7 @@
 #include <map>
 #include <random>
 
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "shell/app.h"
-#include "shell/tick.h"
 #include "tests/sim/sim_runner.h"
-#include "tests/world/recording.h"
 #include "world/world.h"
 
 static std::string shareText(float v) {
@@ -23,46 +18,51 @@ static std::string shareText(float v) {
   return buf;
 }
 
-static std::map<std::string, std::function<std::string()>> fieldsByName() {
+// Each column read from the world and the effects of its last tick.
+static std::map<std::string, std::function<std::string()>> fieldsByName(const World& w, const uint8_t& effects) {
   std::map<std::string, std::function<std::string()>> m;
   auto num = [&m](const std::string& name, const int32_t* field) {
     m[name] = [field] { return std::to_string(*field); };
   };
-  num("tickCount", &tickCount); num("score", &score); num("playerX", &playerX);
-  num("playerY", &playerY); num("standing", &standing); num("jumpReady", &jumpReady);
-  num("charging", &charging); num("power", &power); num("powerMarkerY", &powerMarkerY);
-  num("aimRow", &aimRow); num("flightRow", &flightRow); num("flightDirX", &flightDirX);
-  num("stunTicks", &stunTicks); num("gameOver", &gameOver); num("cowRidden", &cowRidden);
-  num("crowCarry", &crowCarry); num("frameLeft", &playerFrame.left);
-  num("frameTop", &playerFrame.top); num("frameRight", &playerFrame.right);
-  num("frameBottom", &playerFrame.bottom); num("holeActive", &holeActive); num("holeX", &holeX);
-  num("holeY", &holeY); num("cowActive", &cowActive); num("cowX", &cowX); num("cowY", &cowY);
-  num("ballActive", &ballActive); num("ballX", &ballX); num("ballY", &ballY); num("ballVY", &ballVY);
-  num("crowActive", &crowActive); num("crowX", &crowX); num("crowY", &crowY); num("crowVY", &crowVY);
-  num("crowFrameTicks", &crowFrameTicks); num("crowFramePhase", &crowFramePhase);
-  num("kettleActive", &kettleActive); num("kettleX", &kettleX); num("kettleY", &kettleY);
-  num("kettleVY", &kettleVY); num("kettleFallPhase", &kettleFallPhase);
-  num("groundScroll", &groundScroll); num("groundTicks", &groundTicks);
-  num("stunFrameTicks", &stunFrameTicks); num("stunFramePhase", &stunFramePhase);
+  num("tickCount", &w.tickCount); num("score", &w.score); num("playerX", &w.playerX);
+  num("playerY", &w.playerY); num("standing", &w.standing); num("jumpReady", &w.jumpReady);
+  num("charging", &w.charging); num("power", &w.power); num("powerMarkerY", &w.powerMarkerY);
+  num("aimRow", &w.aimRow); num("flightRow", &w.flightRow); num("flightDirX", &w.flightDirX);
+  num("stunTicks", &w.stunTicks); num("gameOver", &w.gameOver); num("cowRidden", &w.cowRidden);
+  num("crowCarry", &w.crowCarry); num("frameLeft", &w.playerFrame.left);
+  num("frameTop", &w.playerFrame.top); num("frameRight", &w.playerFrame.right);
+  num("frameBottom", &w.playerFrame.bottom); num("holeActive", &w.holeActive); num("holeX", &w.holeX);
+  num("holeY", &w.holeY); num("cowActive", &w.cowActive); num("cowX", &w.cowX); num("cowY", &w.cowY);
+  num("ballActive", &w.ballActive); num("ballX", &w.ballX); num("ballY", &w.ballY); num("ballVY", &w.ballVY);
+  num("crowActive", &w.crowActive); num("crowX", &w.crowX); num("crowY", &w.crowY); num("crowVY", &w.crowVY);
+  num("crowFrameTicks", &w.crowFrameTicks); num("crowFramePhase", &w.crowFramePhase);
+  num("kettleActive", &w.kettleActive); num("kettleX", &w.kettleX); num("kettleY", &w.kettleY);
+  num("kettleVY", &w.kettleVY); num("kettleFallPhase", &w.kettleFallPhase);
+  num("groundScroll", &w.groundScroll); num("groundTicks", &w.groundTicks);
+  num("stunFrameTicks", &w.stunFrameTicks); num("stunFramePhase", &w.stunFramePhase);
   for (int lane = 0; lane < laneCount; ++lane) {
     for (int slot = 0; slot < slotCount; ++slot) {
       const std::string at = std::to_string(lane) + "_" + std::to_string(slot);
-      num("cloudX_" + at, &cloudX[lane][slot]);
-      num("cloudY_" + at, &cloudY[lane][slot]);
+      num("cloudX_" + at, &w.cloudX[lane][slot]);
+      num("cloudY_" + at, &w.cloudY[lane][slot]);
     }
   }
-  m["aimCos"] = [] { return shareText(aimCos); };
-  m["aimSin"] = [] { return shareText(aimSin); };
-  m["effects"] = [] {
+  m["aimCos"] = [&w] { return shareText(w.aimCos); };
+  m["aimSin"] = [&w] { return shareText(w.aimSin); };
+  m["effects"] = [&effects] {
     std::string s;
-    for (const std::string& e : effectsPlayed) s += e.substr(0, 1);
+    if (effects & effectBall) s += 'b';
+    if (effects & effectKettle) s += 'y';
+    if (effects & effectJump) s += 'j';
     return s.empty() ? std::string("-") : s;
   };
   return m;
 }
 
 TEST(SimColumns, EveryColumnMatchesTheNamedFieldInRandomGames) {
-  const auto fields = fieldsByName();
+  World w;
+  uint8_t effects = 0;
+  const auto fields = fieldsByName(w, effects);
   const int32_t startScores[] = {0, 1500, 2500, 3500, 4500};
   for (int game = 0; game < 15; ++game) {
     const uint32_t seed = 1000u + 17u * static_cast<uint32_t>(game);
@@ -81,28 +81,23 @@ TEST(SimColumns, EveryColumnMatchesTheNamedFieldInRandomGames) {
     const std::vector<std::string> names = splitFields(rows[0].substr(2));
     ASSERT_EQ(names.size(), fields.size()) << "every column has a field and no field is printed twice";
 
-    clockScriptBegin(0);
-    inputScriptBegin();
-    clientOrigin = PlatformPoint{0, 0};
-    resetWorld();
-    ballVY = crowVY = kettleVY = crowCarry = flightDirX = 0;  // as in a fresh process
-    seedRandom(seed);
-    score = startScore;
+    w = World{};  // as in a fresh process
+    resetWorld(w, seed);
+    w.score = startScore;
     const std::vector<std::string> lines = splitLines(input);
     for (size_t r = 1; r < rows.size(); ++r) {
       const std::vector<std::string> in = splitFields(lines[r - 1]);
-      inputScriptSetCursor(std::stoi(in[0]), std::stoi(in[1]));
-      inputScriptSetButton(in[2] == "1");
-      clearRecordings();
-      runTick();
+      const TickResult result = stepTick(w, TickInput{std::stoi(in[0]), std::stoi(in[1]), in[2] == "1"});
+      effects = result.effects;
+      if (result.gameOver) {
+        for (int32_t frame = 0; frame < fallFrameCount; ++frame) stepFallFrame(w, frame);
+      }
       const std::vector<std::string> values = splitFields(rows[r]);
       ASSERT_EQ(values.size(), names.size());
       for (size_t c = 0; c < names.size(); ++c) {
         ASSERT_EQ(values[c], fields.at(names[c])()) << "game " << game << " tick " << r << " " << names[c];
       }
     }
-    EXPECT_TRUE(gameOver == 1 || rows.size() == lines.size() + 1) << "stops only at a game over";
-    inputScriptEnd();
-    clockScriptEnd();
+    EXPECT_TRUE(w.gameOver == 1 || rows.size() == lines.size() + 1) << "stops only at a game over";
   }
 }

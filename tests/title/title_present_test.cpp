@@ -10,7 +10,7 @@
 #include "frontend/title_screen.h"
 #include "platform/events.h"
 #include "tests/title/title_fixture.h"
-#include "world/world.h"
+#include "shell/tick.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class TitlePresents : public TitleFixture {
     // A headless display, so that surfaces can be lost and restored.
     ASSERT_TRUE(initDisplay(nullptr, 640, 480));
     ASSERT_TRUE(loadBitmaps(640, 480));
-    score = 12;
+    gameWorld.score = 12;
     bestScore = 345;
     enterTitle();
   }

@@ -33,12 +33,12 @@ TEST(TitleZones, BoundsAreInclusiveWindowPixels) {
 class Title : public TitleFixture {};
 
 TEST_F(Title, PressInsideStartResetsTheWorldAndReturnsOne) {
-  score = 777;
-  tickCount = 55;
+  gameWorld.score = 777;
+  gameWorld.tickCount = 55;
   pressAt(266, 49);
   EXPECT_EQ(titleScreen(), 1);
-  EXPECT_EQ(score, 0);
-  EXPECT_EQ(tickCount, 0);
+  EXPECT_EQ(gameWorld.score, 0);
+  EXPECT_EQ(gameWorld.tickCount, 0);
   EXPECT_FALSE(peekMessage(nullptr));
 }
 
@@ -139,11 +139,11 @@ TEST_F(Title, ZonesFollowTheClientOrigin) {
 }
 
 TEST_F(Title, EscapeEndsTheTitleScreenWithoutAReset) {
-  score = 321;
+  gameWorld.score = 321;
   pressAt(290, 37);  // the quit is met in the pump, before the button is read
   postMessage(MSG_KEYDOWN, keyEscape);
   EXPECT_EQ(titleScreen(), 0);
-  EXPECT_EQ(score, 321);
+  EXPECT_EQ(gameWorld.score, 321);
   EXPECT_TRUE(shutDownDone);
   Message m;
   ASSERT_TRUE(peekMessage(&m));

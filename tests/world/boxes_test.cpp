@@ -14,34 +14,34 @@ class BoxEdges : public WorldTest, public ::testing::WithParamInterface<BoxRange
  protected:
   static constexpr int32_t X = 300, Y = 200;
 
-  static void place(Kind kind) {
+  void place(Kind kind) {
     switch (kind) {
-      case Kind::Small: cloudX[3][2] = X; cloudY[3][2] = Y; break;
-      case Kind::Medium: cloudX[2][1] = X; cloudY[2][1] = Y; break;
-      case Kind::Large: cloudX[1][3] = X; cloudY[1][3] = Y; break;
-      case Kind::Huge: cloudX[0][0] = X; cloudY[0][0] = Y; break;
-      case Kind::Cow: cowActive = 1; cowX = X; cowY = Y; break;
-      case Kind::Hole: holeActive = 1; holeX = X; holeY = Y; break;
-      case Kind::Ball: ballActive = 1; ballX = X; ballY = Y; break;
-      case Kind::Crow: crowActive = 1; crowX = X; crowY = Y; break;
-      case Kind::Kettle: kettleActive = 1; kettleX = X; kettleY = Y; break;
+      case Kind::Small: w.cloudX[3][2] = X; w.cloudY[3][2] = Y; break;
+      case Kind::Medium: w.cloudX[2][1] = X; w.cloudY[2][1] = Y; break;
+      case Kind::Large: w.cloudX[1][3] = X; w.cloudY[1][3] = Y; break;
+      case Kind::Huge: w.cloudX[0][0] = X; w.cloudY[0][0] = Y; break;
+      case Kind::Cow: w.cowActive = 1; w.cowX = X; w.cowY = Y; break;
+      case Kind::Hole: w.holeActive = 1; w.holeX = X; w.holeY = Y; break;
+      case Kind::Ball: w.ballActive = 1; w.ballX = X; w.ballY = Y; break;
+      case Kind::Crow: w.crowActive = 1; w.crowX = X; w.crowY = Y; break;
+      case Kind::Kettle: w.kettleActive = 1; w.kettleX = X; w.kettleY = Y; break;
     }
   }
 
-  static bool touchesAt(Kind kind, int32_t dp, int32_t dq) {
-    playerX = X + dp;
-    playerY = Y + dq;
+  bool touchesAt(Kind kind, int32_t dp, int32_t dq) {
+    w.playerX = X + dp;
+    w.playerY = Y + dq;
     if (kind == Kind::Ball || kind == Kind::Crow || kind == Kind::Kettle) {
-      stunTicks = 0;
-      crowCarry = 0;
-      checkHazardHits();
-      return stunTicks > 0;
+      w.stunTicks = 0;
+      w.crowCarry = 0;
+      noteEffects(checkHazardHits(w));
+      return w.stunTicks > 0;
     }
-    standing = 0;
-    jumpReady = 0;  // so the hole only counts as standing
-    stunTicks = 0;
-    resolvePlatforms();
-    return standing == 1;
+    w.standing = 0;
+    w.jumpReady = 0;  // so the hole only counts as w.standing
+    w.stunTicks = 0;
+    resolvePlatforms(w);
+    return w.standing == 1;
   }
 };
 

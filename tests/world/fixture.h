@@ -1,45 +1,49 @@
-// A fresh world for each test, with scripted clock and input and nothing
-// recorded yet.
+// A fresh world for each test, its input for the next tick, and the first
+// letters of the effects the rules have asked for so far.
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "shell/app.h"
-#include "tests/world/recording.h"
+#include <string>
+
 #include "world/world.h"
 
 class WorldTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clockScriptBegin(0);
-    inputScriptBegin();
-    clientOrigin = PlatformPoint{0, 0};
-    resetWorld();
-    // Fields the reset leaves alone, so one test cannot leak into the next.
-    crowCarry = 0;
-    flightDirX = 0;
-    ballVY = crowVY = kettleVY = 0;
-    seedRandom(1);
-    clearRecordings();
-  }
-  void TearDown() override {
-    inputScriptEnd();
-    clockScriptEnd();
-  }
+  World w;
+  TickInput input = {0, 0, false};
+  std::string played;
+
+  void SetUp() override { resetWorld(w, 1); }
 
   // Moves every cloud out of reach, so no platform is under the player.
-  static void clearSky() {
+  void clearSky() {
     for (int lane = 0; lane < laneCount; ++lane) {
       for (int slot = 0; slot < slotCount; ++slot) {
-        cloudX[lane][slot] = 500;
-        cloudY[lane][slot] = 2000;
+        w.cloudX[lane][slot] = 500;
+        w.cloudY[lane][slot] = 2000;
       }
     }
   }
 
-  static void setInput(int32_t relX, int32_t relY, bool button) {
-    inputScriptSetCursor(relX, relY);
-    inputScriptSetButton(button);
+  void setInput(int32_t relX, int32_t relY, bool button) { input = TickInput{relX, relY, button}; }
+
+  void noteEffects(uint8_t effects) {
+    if (effects & effectBall) played += 'b';
+    if (effects & effectKettle) played += 'y';
+    if (effects & effectJump) played += 'j';
+  }
+
+  // The player's turn with the input set.
+  void control() { noteEffects(controlPlayer(w, input)); }
+  // One control turn on a platform that does not move the player.
+  void groundedTick(int32_t relX, int32_t relY, bool button) {
+    w.standing = 1;
+    setInput(relX, relY, button);
+    control();
+  }
+  TickResult tick() {
+    const TickResult result = stepTick(w, input);
+    noteEffects(result.effects);
+    return result;
   }
 };

@@ -4,7 +4,7 @@ struct HitCase {
   const char* name;
   bool ball, crow, kettle;
   int32_t stunAdded;
-  std::vector<std::string> effects;
+  const char* effects;  // first letters, in playing order
 };
 
 class HazardHits : public WorldTest, public ::testing::WithParamInterface<HitCase> {};
@@ -13,49 +13,49 @@ class HazardHits : public WorldTest, public ::testing::WithParamInterface<HitCas
 TEST_P(HazardHits, StunsAddUpPlaySoundsInOrderAndCancelTheJump) {
   const HitCase c = GetParam();
   clearSky();
-  playerX = 300;
-  playerY = 200;
-  standing = 1;
-  jumpReady = 0;
-  charging = 1;
-  power = 9;
-  powerMarkerY = 226;
-  stunTicks = 3;
-  if (c.ball) { ballActive = 1; ballX = 300; ballY = 210; }
-  if (c.crow) { crowActive = 1; crowX = 300; crowY = 200; }
-  if (c.kettle) { kettleActive = 1; kettleX = 300; kettleY = 210; }
-  checkHazardHits();
+  w.playerX = 300;
+  w.playerY = 200;
+  w.standing = 1;
+  w.jumpReady = 0;
+  w.charging = 1;
+  w.power = 9;
+  w.powerMarkerY = 226;
+  w.stunTicks = 3;
+  if (c.ball) { w.ballActive = 1; w.ballX = 300; w.ballY = 210; }
+  if (c.crow) { w.crowActive = 1; w.crowX = 300; w.crowY = 200; }
+  if (c.kettle) { w.kettleActive = 1; w.kettleX = 300; w.kettleY = 210; }
+  noteEffects(checkHazardHits(w));
 
-  EXPECT_EQ(stunTicks, 3 + c.stunAdded);
-  EXPECT_EQ(effectsPlayed, c.effects);
-  EXPECT_EQ(crowCarry, c.crow ? 1 : 0) << "only the crow catches";
-  EXPECT_EQ(hitFlag, 0) << "never outlives the pass";
+  EXPECT_EQ(w.stunTicks, 3 + c.stunAdded);
+  EXPECT_EQ(played, c.effects);
+  EXPECT_EQ(w.crowCarry, c.crow ? 1 : 0) << "only the crow catches";
+  EXPECT_EQ(w.hitFlag, 0) << "never outlives the pass";
   const bool hit = c.stunAdded > 0;
-  EXPECT_EQ(powerMarkerY, hit ? 316 : 226);
-  EXPECT_EQ(power, hit ? 0 : 9);
-  EXPECT_EQ(charging, hit ? 0 : 1);
-  EXPECT_EQ(jumpReady, hit ? 1 : 0);
-  EXPECT_EQ(standing, hit ? 0 : 1);
+  EXPECT_EQ(w.powerMarkerY, hit ? 316 : 226);
+  EXPECT_EQ(w.power, hit ? 0 : 9);
+  EXPECT_EQ(w.charging, hit ? 0 : 1);
+  EXPECT_EQ(w.jumpReady, hit ? 1 : 0);
+  EXPECT_EQ(w.standing, hit ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hits, HazardHits,
-    ::testing::Values(HitCase{"none", false, false, false, 0, {}},
-                      HitCase{"ball", true, false, false, 20, {"b.wav"}},
-                      HitCase{"crow_silent", false, true, false, 20, {}},
-                      HitCase{"kettle", false, false, true, 25, {"y.wav"}},
-                      HitCase{"ball_and_kettle", true, false, true, 45, {"b.wav", "y.wav"}},
-                      HitCase{"all_three", true, true, true, 65, {"b.wav", "y.wav"}}),
+    ::testing::Values(HitCase{"none", false, false, false, 0, ""},
+                      HitCase{"ball", true, false, false, 20, "b"},
+                      HitCase{"crow_silent", false, true, false, 20, ""},
+                      HitCase{"kettle", false, false, true, 25, "y"},
+                      HitCase{"ball_and_kettle", true, false, true, 45, "by"},
+                      HitCase{"all_three", true, true, true, 65, "by"}),
     [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
 
 using HazardTest = WorldTest;
 
 TEST_F(HazardTest, ParkedKettleAboveTheScreenStillHits) {
-  kettleActive = 0;
-  kettleX = 150;
-  kettleY = -40;
-  playerX = 150;
-  playerY = -60;
-  checkHazardHits();
-  EXPECT_EQ(stunTicks, 25);
+  w.kettleActive = 0;
+  w.kettleX = 150;
+  w.kettleY = -40;
+  w.playerX = 150;
+  w.playerY = -60;
+  noteEffects(checkHazardHits(w));
+  EXPECT_EQ(w.stunTicks, 25);
 }

@@ -17,23 +17,23 @@ class PlatformPriority : public WorldTest, public ::testing::WithParamInterface<
 TEST_P(PlatformPriority, FirstPlatformInOrderWinsAndSetsTheCarry) {
   const PriorityCase c = GetParam();
   clearSky();
-  if (c.platforms & Small) { cloudX[3][1] = 300; cloudY[3][1] = 210; }
-  if (c.platforms & Medium) { cloudX[2][3] = 300; cloudY[2][3] = 210; }
-  if (c.platforms & Large) { cloudX[1][0] = 300; cloudY[1][0] = 210; }
-  if (c.platforms & Cow) { cowActive = 1; cowX = 300; cowY = 210; }
-  if (c.platforms & Hole) { holeActive = 1; holeX = 300; holeY = 210; }
-  if (c.platforms & Huge) { cloudX[0][2] = 300; cloudY[0][2] = 210; }
-  playerX = 300;
-  playerY = 200;
-  standing = 0;
-  jumpReady = c.jumpReadyBefore;
-  stunTicks = c.stunned;
-  resolvePlatforms();
-  EXPECT_EQ(standing, c.standingAfter);
-  EXPECT_EQ(playerX, c.xAfter);
-  EXPECT_EQ(playerY, 200);
-  EXPECT_EQ(gameOver, c.gameOverAfter);
-  EXPECT_EQ(cowRidden, c.cowRiddenAfter);
+  if (c.platforms & Small) { w.cloudX[3][1] = 300; w.cloudY[3][1] = 210; }
+  if (c.platforms & Medium) { w.cloudX[2][3] = 300; w.cloudY[2][3] = 210; }
+  if (c.platforms & Large) { w.cloudX[1][0] = 300; w.cloudY[1][0] = 210; }
+  if (c.platforms & Cow) { w.cowActive = 1; w.cowX = 300; w.cowY = 210; }
+  if (c.platforms & Hole) { w.holeActive = 1; w.holeX = 300; w.holeY = 210; }
+  if (c.platforms & Huge) { w.cloudX[0][2] = 300; w.cloudY[0][2] = 210; }
+  w.playerX = 300;
+  w.playerY = 200;
+  w.standing = 0;
+  w.jumpReady = c.jumpReadyBefore;
+  w.stunTicks = c.stunned;
+  resolvePlatforms(w);
+  EXPECT_EQ(w.standing, c.standingAfter);
+  EXPECT_EQ(w.playerX, c.xAfter);
+  EXPECT_EQ(w.playerY, 200);
+  EXPECT_EQ(w.gameOver, c.gameOverAfter);
+  EXPECT_EQ(w.cowRidden, c.cowRiddenAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,69 +56,69 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlatformTest, LeftEdgeIsTestedOnThePositionBeforeTheCarry) {
   clearSky();
-  cloudX[0][0] = 20;
-  cloudY[0][0] = 210;
-  playerX = 25;
-  playerY = 200;
-  standing = 0;
-  resolvePlatforms();
-  EXPECT_EQ(gameOver, 0);
-  EXPECT_EQ(playerX, 23);
-  standing = 0;
-  resolvePlatforms();
-  EXPECT_EQ(gameOver, 1);
-  EXPECT_EQ(playerX, 23) << "not moved once at the edge";
+  w.cloudX[0][0] = 20;
+  w.cloudY[0][0] = 210;
+  w.playerX = 25;
+  w.playerY = 200;
+  w.standing = 0;
+  resolvePlatforms(w);
+  EXPECT_EQ(w.gameOver, 0);
+  EXPECT_EQ(w.playerX, 23);
+  w.standing = 0;
+  resolvePlatforms(w);
+  EXPECT_EQ(w.gameOver, 1);
+  EXPECT_EQ(w.playerX, 23) << "not moved once at the edge";
 }
 
 TEST_F(PlatformTest, CrowCarryDragsThePlayerInsteadOfThePlatform) {
   clearSky();
-  cloudX[3][0] = 300;
-  cloudY[3][0] = 210;
-  playerX = 300;
-  playerY = 200;
-  standing = 0;
-  crowCarry = 1;
-  crowVY = -4;
-  resolvePlatforms();
-  EXPECT_EQ(playerX, 295);
-  EXPECT_EQ(playerY, 196);
-  EXPECT_EQ(crowCarry, 0);
-  EXPECT_EQ(standing, 1);
+  w.cloudX[3][0] = 300;
+  w.cloudY[3][0] = 210;
+  w.playerX = 300;
+  w.playerY = 200;
+  w.standing = 0;
+  w.crowCarry = 1;
+  w.crowVY = -4;
+  resolvePlatforms(w);
+  EXPECT_EQ(w.playerX, 295);
+  EXPECT_EQ(w.playerY, 196);
+  EXPECT_EQ(w.crowCarry, 0);
+  EXPECT_EQ(w.standing, 1);
 }
 
 TEST_F(PlatformTest, CrowCarryAtTheLeftEdgeEndsTheGameAndStaysPending) {
   clearSky();
-  playerX = 24;
-  playerY = 200;
-  standing = 0;
-  crowCarry = 1;
-  crowVY = 3;
-  resolvePlatforms();
-  EXPECT_EQ(gameOver, 1);
-  EXPECT_EQ(playerX, 24);
-  EXPECT_EQ(playerY, 200);
-  EXPECT_EQ(crowCarry, 1);
+  w.playerX = 24;
+  w.playerY = 200;
+  w.standing = 0;
+  w.crowCarry = 1;
+  w.crowVY = 3;
+  resolvePlatforms(w);
+  EXPECT_EQ(w.gameOver, 1);
+  EXPECT_EQ(w.playerX, 24);
+  EXPECT_EQ(w.playerY, 200);
+  EXPECT_EQ(w.crowCarry, 1);
 }
 
 TEST_F(PlatformTest, AlreadyStandingSkipsTheTestsAndIsNotCarried) {
-  cowActive = 1;
-  cowX = playerX;
-  cowY = playerY + 10;
-  cowRidden = 1;
-  ASSERT_EQ(standing, 1);  // as after the reset
-  resolvePlatforms();
-  EXPECT_EQ(playerX, 200);
-  EXPECT_EQ(cowRidden, 0);
-  EXPECT_EQ(standing, 1);
+  w.cowActive = 1;
+  w.cowX = w.playerX;
+  w.cowY = w.playerY + 10;
+  w.cowRidden = 1;
+  ASSERT_EQ(w.standing, 1);  // as after the reset
+  resolvePlatforms(w);
+  EXPECT_EQ(w.playerX, 200);
+  EXPECT_EQ(w.cowRidden, 0);
+  EXPECT_EQ(w.standing, 1);
 }
 
 TEST_F(PlatformTest, ParkedCowAndHoleAreNeverUnderThePlayer) {
   clearSky();
   for (int32_t x : {0, 219, 247}) {
-    playerX = x;
-    playerY = 0;
-    standing = 0;
-    resolvePlatforms();
-    EXPECT_EQ(standing, 0) << x;
+    w.playerX = x;
+    w.playerY = 0;
+    w.standing = 0;
+    resolvePlatforms(w);
+    EXPECT_EQ(w.standing, 0) << x;
   }
 }

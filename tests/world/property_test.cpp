@@ -1,11 +1,12 @@
-// Many random games through the tick work, checking after every tick what
+// Many random games through the rules' tick, checking after every tick what
 // must always hold.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
 
-#include "shell/tick.h"
-#include "tests/world/fixture.h"
+#include "world/world.h"
 
 namespace {
 
@@ -19,29 +20,17 @@ struct Before {
 const int32_t thresholds[5] = {2000, 1000, 3000, 4000, 500};
 const uint64_t startDraws[5] = {1, 2, 1, 1, 0};
 
-int32_t* const activeFlags[5] = {&ballActive, &crowActive, &kettleActive, &cowActive, &holeActive};
-
-bool drawnThisTick(int hazard) {
-  return std::any_of(drawCalls.begin(), drawCalls.end(), [&](const DrawCall& c) {
-    if (c.kind != DrawCall::Sprite) return false;
-    switch (hazard) {
-      case 0: return c.rect == ballFrame;
-      case 1: return c.rect == crowFrame[0] || c.rect == crowFrame[1];
-      case 2: return c.rect == kettleFrame;
-      case 3: return c.rect == cowFrame || c.rect == cowRiddenFrame;
-      default: return c.rect == holeFrame;
-    }
-  });
+int32_t* activeFlag(World& w, int hazard) {
+  int32_t* const flags[5] = {&w.ballActive, &w.crowActive, &w.kettleActive, &w.cowActive, &w.holeActive};
+  return flags[hazard];
 }
 
-// Clouds drawn at x 640 have just wrapped in a world step (a push wraps to
-// 640 too, but the step then moves them on before drawing).
-uint64_t wrappedClouds() {
+// Clouds at x 640 after a world step have just wrapped in it (a push wraps to
+// 640 too, but the step then moves them on).
+uint64_t wrappedClouds(const World& w) {
   uint64_t n = 0;
-  for (const DrawCall& c : drawCalls) {
-    if (c.kind != DrawCall::Sprite || c.x != 640) continue;
-    for (const Rect& f : laneFrame) n += c.rect == f ? 1 : 0;
-  }
+  for (int lane = 0; lane < laneCount; ++lane)
+    for (int slot = 0; slot < slotCount; ++slot) n += w.cloudX[lane][slot] == 640 ? 1 : 0;
   return n;
 }
 
@@ -75,15 +64,11 @@ struct RandomPlayer {
     }
   }
 
-  void feed() {
-    if (phaseLeft-- <= 0 && (!careful || holding || (jumpReady == 1 && playerX < 110))) nextPhase();
-    if (onOrigin) {
-      // The launch aims from where this tick's carry leaves him.
-      inputScriptSetCursor((playerX - carryGuess + 20) / 2, (playerY + 30) / 2);
-    } else {
-      inputScriptSetCursor((playerX + 20) / 2 + aimDx, (playerY + 30) / 2 + aimDy);
-    }
-    inputScriptSetButton(holding);
+  TickInput feed(const World& w) {
+    if (phaseLeft-- <= 0 && (!careful || holding || (w.jumpReady == 1 && w.playerX < 110))) nextPhase();
+    // The launch aims from where this tick's carry leaves him.
+    if (onOrigin) return TickInput{(w.playerX - carryGuess + 20) / 2, (w.playerY + 30) / 2, holding};
+    return TickInput{(w.playerX + 20) / 2 + aimDx, (w.playerY + 30) / 2 + aimDy, holding};
   }
 };
 
@@ -94,86 +79,89 @@ TEST(RandomGames, KeepTheWorldInvariantsAndTheDrawCountEveryTick) {
   const int games = 3000;
   int spawned[5] = {}, stunnedTicks = 0, undefinedAims = 0, pushes = 0, longest = 0;
 
-  clockScriptBegin(0);
-  inputScriptBegin();
-  clientOrigin = PlatformPoint{0, 0};
   for (int g = 0; g < games; ++g) {
     const uint32_t seed = 0x9e3779b9u * static_cast<uint32_t>(g + 1);
-    resetWorld();
-    seedRandom(seed);
-    score = startScores[g % 7];
-    ballVY = crowVY = kettleVY = 0;  // as in a fresh process
+    World w;
+    resetWorld(w, seed);
+    w.score = startScores[g % 7];
     RandomPlayer player(seed);
     for (int t = 0; t < 5000; ++t) {
       SCOPED_TRACE(::testing::Message() << "game " << g << " tick " << t + 1);
-      player.feed();
-      Before b{score, stunTicks, tickCount, {}, cloudX[0][0], cloudY[0][0], randomDrawCount};
-      for (int h = 0; h < 5; ++h) b.active[h] = *activeFlags[h];
-      const int32_t cloudSum = cloudX[1][0] + cloudX[2][0];
-      clearRecordings();
-      runTick();
+      const TickInput input = player.feed(w);
+      Before b{w.score, w.stunTicks, w.tickCount, {}, w.cloudX[0][0], w.cloudY[0][0], w.randomDrawCount};
+      for (int h = 0; h < 5; ++h) b.active[h] = *activeFlag(w, h);
+      const int32_t cloudSum = w.cloudX[1][0] + w.cloudX[2][0];
+      const TickResult result = stepTick(w, input);
+      // A game-over tick makes no step; each fall frame makes one.
+      uint64_t expectedDraws = result.gameOver ? 0 : wrappedClouds(w);
+      const int32_t cloudSumAfterTick = w.cloudX[1][0] + w.cloudX[2][0];
+      int32_t activeAfterTick[5];
+      for (int h = 0; h < 5; ++h) activeAfterTick[h] = *activeFlag(w, h);
+      if (result.gameOver) {
+        for (int32_t frame = 0; frame < fallFrameCount; ++frame) {
+          stepFallFrame(w, frame);
+          expectedDraws += wrappedClouds(w);
+        }
+      }
 
-      ASSERT_EQ(tickCount, b.tickCount + 1);
-      ASSERT_GE(power, 0);
-      ASSERT_LE(power, 14);
-      ASSERT_GE(groundScroll, 0);
-      ASSERT_LE(groundScroll, 512);
-      ASSERT_GE(groundTicks, 0);
-      ASSERT_LE(groundTicks, 30);
-      ASSERT_GE(stunFrameTicks, 0);
-      ASSERT_LE(stunFrameTicks, 2);
-      ASSERT_GE(crowFrameTicks, 0);
-      ASSERT_LE(crowFrameTicks, 5);
-      ASSERT_TRUE(aimRow >= -1 && aimRow <= 1);
+      ASSERT_EQ(w.tickCount, b.tickCount + 1);
+      ASSERT_GE(w.power, 0);
+      ASSERT_LE(w.power, 14);
+      ASSERT_GE(w.groundScroll, 0);
+      ASSERT_LE(w.groundScroll, 512);
+      ASSERT_GE(w.groundTicks, 0);
+      ASSERT_LE(w.groundTicks, 30);
+      ASSERT_GE(w.stunFrameTicks, 0);
+      ASSERT_LE(w.stunFrameTicks, 2);
+      ASSERT_GE(w.crowFrameTicks, 0);
+      ASSERT_LE(w.crowFrameTicks, 5);
+      ASSERT_TRUE(w.aimRow >= -1 && w.aimRow <= 1);
 
-      const bool stunned = b.stunTicks > 0 || stunTicks > 0;
-      ASSERT_EQ(score, b.score + (stunned ? 0 : 1));
+      const bool stunned = b.stunTicks > 0 || w.stunTicks > 0;
+      ASSERT_EQ(w.score, b.score + (stunned ? 0 : 1));
       stunnedTicks += stunned;
 
-      if (!holeActive) {
-        ASSERT_EQ(holeX, 640);
+      if (!w.holeActive) {
+        ASSERT_EQ(w.holeX, 640);
       }
-      if (!cowActive) {
-        ASSERT_EQ(cowX, 640);
+      if (!w.cowActive) {
+        ASSERT_EQ(w.cowX, 640);
       }
-      if (!ballActive) {
-        ASSERT_EQ(ballX, 640);
+      if (!w.ballActive) {
+        ASSERT_EQ(w.ballX, 640);
       }
-      if (!crowActive) {
-        ASSERT_EQ(crowX, 640);
-        ASSERT_EQ(crowCarry, 0);
+      if (!w.crowActive) {
+        ASSERT_EQ(w.crowX, 640);
+        ASSERT_EQ(w.crowCarry, 0);
       }
-      if (!kettleActive) {
-        ASSERT_EQ(kettleY, -40);
-        ASSERT_EQ(kettleVY, 0);
+      if (!w.kettleActive) {
+        ASSERT_EQ(w.kettleY, -40);
+        ASSERT_EQ(w.kettleVY, 0);
       }
 
-      uint64_t expectedDraws = wrappedClouds();
       for (int h = 0; h < 5; ++h) {
         bool eligible = b.score > thresholds[h] && !b.active[h];
         if (h == 4) eligible = eligible && b.cloud00X > 600 && b.cloud00Y < 250;
         if (!eligible) continue;
         expectedDraws += 1;
-        if (drawnThisTick(h)) {
+        if (activeAfterTick[h]) {
           expectedDraws += startDraws[h];
           ++spawned[h];
         }
       }
-      ASSERT_EQ(randomDrawCount - b.draws, expectedDraws);
+      ASSERT_EQ(w.randomDrawCount - b.draws, expectedDraws);
 
-      undefinedAims += std::isnan(aimCos) && effectsPlayed.size() > 0;
+      undefinedAims += std::isnan(w.aimCos) && result.effects != 0;
       // Lanes 1 and 2 together drift 7 a step; more means a world push.
-      pushes += cloudX[1][0] + cloudX[2][0] < cloudSum - 7 && !gameOver;
-      if (finishGameCalls > 0) {
-        ASSERT_EQ(gameOver, 1);
+      pushes += cloudSumAfterTick < cloudSum - 7 && !w.gameOver;
+      if (result.gameOver) {
+        ASSERT_EQ(w.gameOver, 1);
         longest = std::max(longest, t + 1);
         break;
       }
-      ASSERT_EQ(gameOver, 0);
+      ASSERT_EQ(w.gameOver, 0);
     }
   }
-  inputScriptEnd();
-  clockScriptEnd();
 
   // The games must have reached what they are meant to check.
   for (int h = 0; h < 5; ++h) EXPECT_GT(spawned[h], 0) << "hazard " << h;

@@ -12,8 +12,9 @@ struct SeedCase {
 class GeneratorFirstValues : public ::testing::TestWithParam<SeedCase> {};
 
 TEST_P(GeneratorFirstValues, MatchKnownSequence) {
-  seedRandom(GetParam().seed);
-  for (int32_t expected : GetParam().first) EXPECT_EQ(nextRandom(), expected);
+  World w;
+  seedRandom(w, GetParam().seed);
+  for (int32_t expected : GetParam().first) EXPECT_EQ(nextRandom(w), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownSeeds, GeneratorFirstValues,
@@ -22,20 +23,22 @@ INSTANTIATE_TEST_SUITE_P(KnownSeeds, GeneratorFirstValues,
                                            SeedCase{0x12345678u, {13289, 23359, 19469, 24737, 23446}}));
 
 TEST(Generator, StaysWithinFifteenBitsAndCountsDraws) {
-  seedRandom(0xffffffffu);
-  const uint64_t before = randomDrawCount;
+  World w;
+  seedRandom(w, 0xffffffffu);
+  const uint64_t before = w.randomDrawCount;
   for (int i = 0; i < 10000; ++i) {
-    const int32_t v = nextRandom();
+    const int32_t v = nextRandom(w);
     ASSERT_GE(v, 0);
     ASSERT_LE(v, 32767);
   }
-  EXPECT_EQ(randomDrawCount - before, 10000u);
+  EXPECT_EQ(w.randomDrawCount - before, 10000u);
 }
 
 TEST(Generator, SameSeedGivesSameSequence) {
-  seedRandom(777);
+  World w;
+  seedRandom(w, 777);
   std::vector<int32_t> a;
-  for (int i = 0; i < 50; ++i) a.push_back(nextRandom());
-  seedRandom(777);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(nextRandom(), a[i]);
+  for (int i = 0; i < 50; ++i) a.push_back(nextRandom(w));
+  seedRandom(w, 777);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(nextRandom(w), a[i]);
 }

@@ -9,10 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/clock.h"
-#include "shell/replay_format.h"
-#include "shell/tick.h"
-#include "tools/sim/fresh_world.h"
+#include "world/replay_format.h"
 #include "tools/sim/sim.h"
 #include "world/world.h"
 
@@ -49,28 +46,32 @@ bool isBlank(const char* line, ssize_t length) {
 // game goes on; with `block`, the input ends at an empty line, and the rest of
 // a block after the game's end is read past. Answers the failure, or "".
 std::string playGame(Reader* reader, uint32_t seed, int32_t startScore, const SimOptions& options, bool block) {
-  // Virtual time: the fall's pauses cost nothing.
-  clockScriptBegin(0);
-  resetWorld();
-  seedRandom(seed);
-  score = startScore;
+  // Each game a world of its own, as in a process of its own.
+  World world;
+  resetWorld(world, seed);
+  world.score = startScore;
   writeHeader(stdout);
   bool snapped = false;
   ssize_t length;
   while ((length = reader->next()) >= 0) {
     if (block && isBlank(reader->line, length)) return "";
-    if (gameOver) continue;  // only the rest of a block gets here
+    if (world.gameOver) continue;  // only the rest of a block gets here
+    TickInput input;
     if (std::memchr(reader->line, '\0', static_cast<size_t>(length)) != nullptr ||
-        !parseInputLine(reader->line, &simInput))
+        !parseInputLine(reader->line, &input))
       return reader->where() + malformedInputMessage(reader->lineNumber);
-    tickEffects.clear();
-    runTick();
-    writeRow(stdout);
-    if (options.snapshot && !snapped && tickCount == options.snapshotTick) {
-      if (!saveSnapshot(options.snapshotFile)) return std::string("cannot write snapshot ") + options.snapshotFile;
+    const TickResult result = stepTick(world, input);
+    // The fall without its pauses; the row shows where it ended.
+    if (result.gameOver) {
+      for (int32_t frame = 0; frame < fallFrameCount; ++frame) stepFallFrame(world, frame);
+    }
+    writeRow(stdout, world, result.effects);
+    if (options.snapshot && !snapped && world.tickCount == options.snapshotTick) {
+      if (!saveSnapshot(options.snapshotFile, world))
+        return std::string("cannot write snapshot ") + options.snapshotFile;
       snapped = true;
     }
-    if (gameOver && !block) break;
+    if (world.gameOver && !block) break;
   }
   // A folder or a closed stream is no input, not an empty one.
   if (length < 0 && std::ferror(reader->in))
@@ -109,10 +110,8 @@ int main(int argc, char** argv) {
   static char outBuffer[1 << 16];
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
   if (options.games > 0) {
-    saveFreshWorld();
     for (int64_t i = 0; i < options.games && error.empty(); ++i) {
       uint32_t seed = options.seedBase + static_cast<uint32_t>(i);
-      restoreFreshWorld();
       std::printf("# seed %u\n", static_cast<unsigned>(seed));
       error = playGame(&reader, seed, options.startScore, options, true);
     }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/replay_format.h"
+#include "world/replay_format.h"
 #include "tools/sim/sim.h"
 
 bool parseOptions(int argc, char** argv, SimOptions* options, std::string* error) {

@@ -6,12 +6,10 @@
 
 #include "world/world.h"
 
-// First letters of the effects played during the current tick.
-extern std::string tickEffects;
-
-// The header line and one line of world state after a tick.
+// The header line and one line of world state after a tick, with the first
+// letters of the effects it asked for ("-" for none).
 void writeHeader(FILE* out);
-void writeRow(FILE* out);
+void writeRow(FILE* out, const World& world, uint8_t effects);
 
 // Command line; answers false on anything malformed.
 struct SimOptions {
@@ -25,12 +23,11 @@ struct SimOptions {
   uint32_t seedBase = 0;
 };
 bool parseOptions(int argc, char** argv, SimOptions* options, std::string* error);
-// The input the next tick gets.
-extern TickInput simInput;
 
 // The frame for --snapshot. The lean simulator has no display: it hands the
 // whole run (same arguments, same standard input) to nubilo-sim-snapshot
 // beside it, and comes back from openSnapshotDisplay only when that fails.
 bool openSnapshotDisplay(char** argv, std::string* error);
-bool saveSnapshot(const char* file);
+// Composes the frame of the world and writes it.
+bool saveSnapshot(const char* file, const World& world);
 void releaseSnapshotDisplay(void);

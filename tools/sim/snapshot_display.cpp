@@ -1,4 +1,5 @@
 // The headless display for --snapshot, in nubilo-sim-snapshot.
+#include "display/compose.h"
 #include "display/surfaces.h"
 #include "platform/font.h"
 #include "shell/app.h"
@@ -14,7 +15,10 @@ bool openSnapshotDisplay(char**, std::string* error) {
   return true;
 }
 
-bool saveSnapshot(const char* file) { return saveBackBuffer(file); }
+bool saveSnapshot(const char* file, const World& world) {
+  composeFrame(world);
+  return saveBackBuffer(file);
+}
 
 // Skips what was never made.
 void releaseSnapshotDisplay(void) {

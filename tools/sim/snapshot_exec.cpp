@@ -22,6 +22,6 @@ bool openSnapshotDisplay(char** argv, std::string* error) {
   return false;
 }
 
-bool saveSnapshot(const char*) { return false; }
+bool saveSnapshot(const char*, const World&) { return false; }
 
 void releaseSnapshotDisplay(void) {}
