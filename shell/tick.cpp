@@ -11,6 +11,8 @@ World gameWorld;
 
 void startNewGame(uint32_t seed) {
   resetWorld(gameWorld, seed);
+  // Kept on purpose: with the pacing at 0 again, every game's first two ticks
+  // run back to back, as the first game's always did.
   restartPacing();
 }
 
