@@ -1,28 +1,55 @@
 #!/usr/bin/env bash
 # Hosts a ranking for the game: builds nbranking.cgi and runs lighttpd with
 # it in the foreground until Ctrl+C or SIGTERM.
-#   scripts/ranking-server.sh [--port N] [--data DIR]
+#   scripts/ranking-server.sh [--port N] [--data DIR] [--database URI]
+#   scripts/ranking-server.sh --postgres-here DIR
 # Defaults: port 80 (what the game dials) and
 # ${XDG_DATA_HOME:-~/.local/share}/nubilo-mini-ranking for the store and pages.
+# With --database (a libpq URI) the entries live in that PostgreSQL database,
+# which any number of such web servers share; each keeps its own pages
+# current. --postgres-here runs a private PostgreSQL in DIR for trying that
+# out, and nothing else.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 port=80
 data="${XDG_DATA_HOME:-$HOME/.local/share}/nubilo-mini-ranking"
-usage() { echo "usage: scripts/ranking-server.sh [--port N] [--data DIR]" >&2; exit 2; }
+database=""
+here=""
+synopsis="usage: scripts/ranking-server.sh [--port N] [--data DIR] [--database URI] | --postgres-here DIR"
+usage() { echo "$synopsis" >&2; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --port) [ $# -ge 2 ] || usage; port=$2; shift 2 ;;
     --data) [ $# -ge 2 ] || usage; data=$2; shift 2 ;;
-    -h|--help) echo "usage: scripts/ranking-server.sh [--port N] [--data DIR]"; exit 0 ;;
+    --database) [ $# -ge 2 ] || usage; database=$2; shift 2 ;;
+    --postgres-here) [ $# -ge 2 ] || usage; here=$2; shift 2 ;;
+    -h|--help) echo "$synopsis"; exit 0 ;;
     *) usage ;;
   esac
 done
+build="$top/build-server"
+mkdir -p "$build"
+# Instances started at the same moment from one checkout install and build
+# one after another: the later ones find it all done.
+exec 9>"$build/.set-up.lock"
+if [ -n "$here" ]; then
+  flock 9
+  "$top/scripts/setup.sh" --server
+  exec 9>&-
+  exec "$top/scripts/postgres-here.sh" "$here"
+fi
 if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
   echo "ranking-server: --port takes a number from 1 to 65535" >&2; exit 2
 fi
 # The folder goes into lighttpd's configuration as a quoted string.
 if [[ "$data" == *[\"\\$'\n']* ]]; then
   echo "ranking-server: the data folder's name may not hold quotes, backslashes or line feeds" >&2; exit 2
+fi
+# So does the database's URI.
+if [ -n "$database" ]; then
+  if ! [[ "$database" =~ ^postgres(ql)?:// ]] || [[ "$database" == *[\"\\$'\n']* ]]; then
+    echo "ranking-server: --database takes a postgresql:// URI without quotes, backslashes or line feeds" >&2; exit 2
+  fi
 fi
 
 sudo=()
@@ -35,14 +62,16 @@ if [ "$port" -lt 1024 ] && [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo)
 fi
 
+flock 9
 "$top/scripts/setup.sh" --server
-build="$top/build-server"
 cmake -S "$top/server" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
+exec 9>&-
 cgi="$build/nbranking.cgi"
 
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
+export NBRANKING_DATABASE="$database"
 "$cgi" --prepare "$data"
 
 config=$(<"$top/server/lighttpd.conf.in")
@@ -58,17 +87,30 @@ config=${config//@CGI@/"$cgi"}
   if [ ${#sudo[@]} -gt 0 ]; then
     printf 'server.username = "%s"\nserver.groupname = "%s"\n' "$(id -un)" "$(id -gn)"
   fi
-} >"$data/lighttpd.conf"
+  if [ -n "$database" ]; then
+    printf 'setenv.add-environment += ( "NBRANKING_DATABASE" => "%s" )\n' "$database"
+  fi
+} >"$data/lighttpd.conf.new"
+# The URI may carry a password: only its owner reads the configuration.
+chmod 600 "$data/lighttpd.conf.new"
+mv "$data/lighttpd.conf.new" "$data/lighttpd.conf"
 
 lighttpd=$(PATH="$PATH:/usr/sbin:/sbin" command -v lighttpd)
 "${sudo[@]}" "$lighttpd" -tt -f "$data/lighttpd.conf" >/dev/null
 "${sudo[@]}" "$lighttpd" -D -f "$data/lighttpd.conf" &
 server=$!
-trap 'kill -TERM "$server" 2>/dev/null || true' INT TERM
+watcher=""
+if [ -n "$database" ]; then
+  # Rewrites this server's pages whenever any server changes the ranking.
+  "$cgi" --watch "$data" 2>>"$data/watch.log" &
+  watcher=$!
+fi
+trap 'kill -TERM "$server" $watcher 2>/dev/null || true' INT TERM
 for _ in $(seq 100); do
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
   if ! kill -0 "$server" 2>/dev/null; then
     echo "ranking-server: lighttpd did not start (is port $port taken? see $data/lighttpd-error.log)" >&2
+    if [ -n "$watcher" ]; then kill -TERM "$watcher" 2>/dev/null || true; fi
     wait "$server" || true
     exit 1
   fi
@@ -82,3 +124,4 @@ echo "Data in $data; Ctrl+C stops the server."
 wait "$server" || true
 # After a signal the trap has asked lighttpd to stop: let it finish.
 wait "$server" 2>/dev/null || true
+if [ -n "$watcher" ]; then kill -TERM "$watcher" 2>/dev/null || true; wait "$watcher" 2>/dev/null || true; fi

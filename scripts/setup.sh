@@ -11,10 +11,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick openbox
   dpkg-dev lintian desktop-file-utils appstream man-db debootstrap
-  lighttpd libsqlite3-dev chromium
+  lighttpd libsqlite3-dev postgresql libpq-dev chromium
 )
 if [ "${1:-}" = --server ]; then
-  packages=(cmake g++ make pkg-config lighttpd libsqlite3-dev)
+  packages=(cmake g++ make pkg-config lighttpd libsqlite3-dev postgresql libpq-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -27,4 +27,18 @@ echo "Installing: ${missing[*]}"
 # Wait for another apt run rather than failing on its lock.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
 $sudo "${apt[@]}" update -qq
+online() { pg_lsclusters -h 2>/dev/null | awk '$4 == "online" { print $1 " " $2 }'; }
+before=$(online)
 $sudo env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${missing[@]}"
+# Debian's postgresql makes and starts a system-wide cluster; the ranking and
+# its tests start their own (scripts/ranking-server.sh --postgres-here), so
+# one this install started is stopped and kept from starting at boot.
+if [[ " ${missing[*]} " == *" postgresql "* ]]; then
+  while read -r version cluster; do
+    [ -n "$version" ] || continue
+    grep -qx "$version $cluster" <<<"$before" && continue
+    $sudo pg_ctlcluster "$version" "$cluster" stop || true
+    echo manual | $sudo tee "/etc/postgresql/$version/$cluster/start.conf" >/dev/null
+  done <<<"$(online)"
+  if [ -z "$before" ] && [ -d /run/systemd/system ]; then $sudo systemctl disable --now postgresql >/dev/null 2>&1 || true; fi
+fi

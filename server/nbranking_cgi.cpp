@@ -1,13 +1,19 @@
 // nbranking.cgi: the ranking script the game posts its scores to, run by the
 // web server as a CGI program. With --prepare DIR it makes a data folder
-// ready (store and empty pages) and exits.
+// ready (store and empty pages) and exits; with --watch DIR it keeps that
+// folder's pages current with a shared database until SIGTERM or SIGINT.
+// NBRANKING_DATABASE (a libpq URI) names the database; without it the store
+// is the data folder's SQLite file.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
+#include "server/page_watch.h"
 #include "server/post_handler.h"
+#include "server/store.h"
 
 namespace {
 
@@ -17,8 +23,26 @@ const char* statusText(int status) {
     case 400: return "Bad Request";
     case 405: return "Method Not Allowed";
     case 429: return "Too Many Requests";
+    case 503: return "Service Unavailable";
     default: return "Internal Server Error";
   }
+}
+
+volatile std::sig_atomic_t stopWatching = 0;
+
+void endWatch(int) { stopWatching = 1; }
+
+int watch(const char* dataDir, const char* database) {
+  if (!storeIsDatabase(database)) {
+    std::fprintf(stderr, "nbranking.cgi: --watch needs NBRANKING_DATABASE, a postgresql:// URI\n");
+    return 2;
+  }
+  struct sigaction a {};
+  a.sa_handler = endWatch;
+  sigaction(SIGTERM, &a, nullptr);
+  sigaction(SIGINT, &a, nullptr);
+  watchPages(dataDir, database, &stopWatching);
+  return 0;
 }
 
 }  // namespace
@@ -26,16 +50,18 @@ const char* statusText(int status) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--prepare") == 0) {
     std::string error;
-    if (prepareDataFolder(argv[2], &error)) return 0;
+    if (prepareDataFolder(argv[2], &error, std::getenv("NBRANKING_DATABASE"))) return 0;
     std::fprintf(stderr, "nbranking.cgi: %s\n", error.c_str());
     return 1;
   }
+  if (argc == 3 && std::strcmp(argv[1], "--watch") == 0) return watch(argv[2], std::getenv("NBRANKING_DATABASE"));
   if (argc != 1) {
-    std::fprintf(stderr, "usage: nbranking.cgi (as a CGI program) | nbranking.cgi --prepare DATA_DIR\n");
+    std::fprintf(stderr, "usage: nbranking.cgi (as a CGI program) | nbranking.cgi --prepare|--watch DATA_DIR\n");
     return 2;
   }
   PostRequest request{std::getenv("REQUEST_METHOD"), std::getenv("CONTENT_LENGTH"), stdin,
-                      std::getenv("REMOTE_ADDR"),    std::getenv("NBRANKING_DATA"),  std::time(nullptr)};
+                      std::getenv("REMOTE_ADDR"),    std::getenv("NBRANKING_DATA"),  std::time(nullptr),
+                      std::getenv("NBRANKING_DATABASE")};
   Reply reply = handlePost(request);
   std::printf("Status: %d %s\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n%s\n", reply.status,
               statusText(reply.status), reply.text.c_str());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -27,6 +28,8 @@ bool makeFolders(const std::string& path) {
   }
   return true;
 }
+
+}  // namespace
 
 // The pages are rewritten after the entry is committed, under a lock, from
 // what the store holds then. The lock file keeps the newest id the pages
@@ -53,6 +56,8 @@ bool refreshPages(const std::string& dataDir, int64_t entryId) {
   return ok;
 }
 
+namespace {
+
 bool parseLength(const char* text, size_t* length) {
   if (!text || !*text) return false;
   size_t value = 0;
@@ -69,12 +74,16 @@ bool parseLength(const char* text, size_t* length) {
 std::string storeFile(const std::string& dataDir) { return dataDir + "/ranking.sqlite"; }
 std::string pagesFolder(const std::string& dataDir) { return dataDir + "/www/home/vendolin"; }
 
-bool prepareDataFolder(const std::string& dataDir, std::string* error) {
+std::string storeLocation(const std::string& dataDir, const char* database) {
+  return database && *database ? database : storeFile(dataDir);
+}
+
+bool prepareDataFolder(const std::string& dataDir, std::string* error, const char* database) {
   if (!makeFolders(pagesFolder(dataDir))) {
     *error = "cannot make " + pagesFolder(dataDir);
     return false;
   }
-  if (!storeOpen(storeFile(dataDir).c_str(), error)) return false;
+  if (!storeOpen(storeLocation(dataDir, database).c_str(), error)) return false;
   bool ok = refreshPages(dataDir, 0);
   if (!ok) *error = "cannot write the pages in " + pagesFolder(dataDir);
   storeClose();
@@ -96,7 +105,11 @@ Reply handlePost(const PostRequest& request) {
 
   if (!request.dataDir || !*request.dataDir) return Reply{500, "the ranking has no data folder"};
   std::string error;
-  if (!storeOpen(storeFile(request.dataDir).c_str(), &error)) return Reply{500, "the ranking is not available"};
+  // A database that is down or restarting: nothing was stored, the game may send again.
+  if (!storeOpen(storeLocation(request.dataDir, request.database).c_str(), &error)) {
+    std::fprintf(stderr, "nbranking.cgi: %s\n", error.c_str());
+    return Reply{503, "the ranking's store cannot be reached now; try again later"};
+  }
   int64_t id = 0;
   StoreOutcome outcome = storeAdd(entry, request.sender ? request.sender : "", request.now, senderGapSeconds,
                                   repeatWindowSeconds, &id);
@@ -106,6 +119,8 @@ Reply handlePost(const PostRequest& request) {
     if (!refreshPages(request.dataDir, id)) reply.text = "stored; the page will show it after the next post";
   } else if (outcome == storeRepeat) {
     reply = Reply{200, "already stored"};
+  } else if (outcome == storeUnavailable) {
+    reply = Reply{503, "the ranking's store went away before the entry was stored; try again later"};
   } else if (outcome == storeTooSoon) {
     reply = Reply{429, "one entry per address every " + std::to_string(senderGapSeconds) + " seconds"};
   }

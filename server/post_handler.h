@@ -16,6 +16,7 @@ struct PostRequest {
   const char* sender;   // REMOTE_ADDR
   const char* dataDir;  // the ranking's data folder
   int64_t now;          // Unix time, seconds
+  const char* database;  // a libpq URI of a shared database; null: the folder's SQLite file
 };
 
 struct Reply {
@@ -29,5 +30,10 @@ Reply handlePost(const PostRequest& request);
 // server's document root sees them.
 std::string storeFile(const std::string& dataDir);
 std::string pagesFolder(const std::string& dataDir);
+// Where the store is: the database when one is named, else the folder's file.
+std::string storeLocation(const std::string& dataDir, const char* database);
 // Makes the folders and the store when missing and writes the pages afresh.
-bool prepareDataFolder(const std::string& dataDir, std::string* error);
+bool prepareDataFolder(const std::string& dataDir, std::string* error, const char* database = nullptr);
+// Rewrites the folder's pages from the open store unless they already show
+// entryId (0: whatever is there). False when they could not be written.
+bool refreshPages(const std::string& dataDir, int64_t entryId);

@@ -1,6 +1,6 @@
 // Where the ranking keeps its entries. This interface is all the rest of the
-// server knows of storage; store_sqlite.cpp implements it on one SQLite file
-// (another implementation, e.g. on PostgreSQL, would replace that file).
+// server knows of storage: store_sqlite.cpp implements it on one SQLite file,
+// store_postgres.cpp on a PostgreSQL database that several web servers share.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,9 +17,11 @@ struct StoredEntry {
   bool verified;                   // its recording was replayed to this score
 };
 
-// Opens the store at location (for SQLite a file path), creating its schema
-// on first use. False with a reason when it cannot be used.
+// Opens the store at location, creating its schema on first use: a libpq
+// connection URI (postgresql://...) opens PostgreSQL, anything else is the
+// path of a SQLite file. False with a reason when it cannot be used.
 bool storeOpen(const char* location, std::string* error);
+bool storeIsDatabase(const char* location);
 void storeClose(void);
 
 enum StoreOutcome {
@@ -27,6 +29,7 @@ enum StoreOutcome {
   storeRepeat,    // the same name and score arrived within repeatSeconds: kept once
   storeTooSoon,   // this sender's last entry is less than senderSeconds old
   storeFailed,
+  storeUnavailable,  // the database could not be reached or went away: try later
 };
 // Adds an entry received at now, deciding the repeat and sender limits in the
 // same transaction, so concurrent posts are judged one after another. Ids
@@ -54,3 +57,9 @@ VerifyOutcome storeVerify(const std::string& name, int32_t score, const char* se
                           const std::string& recording, int64_t* id);
 // The recording stored with entry id; false when it has none.
 bool storeRecording(int64_t id, std::string* recording);
+
+// Change notices, from PostgreSQL only: after storeListen, storeAwaitChange
+// answers 1 when entries changed since the last call, 0 when timeoutMs passed
+// without a change, -1 when the connection is lost (reopen and listen again).
+bool storeListen(std::string* error);
+int storeAwaitChange(int timeoutMs);

@@ -1,6 +1,6 @@
 #include <sqlite3.h>
 
-#include "server/store.h"
+#include "server/store_backends.h"
 
 namespace {
 
@@ -126,13 +126,13 @@ bool selectRows(const char* sql, int limit, std::vector<StoredEntry>* rows) {
   return step == SQLITE_DONE;
 }
 
-}  // namespace
+void sqliteClose(void);
 
-bool storeOpen(const char* location, std::string* error) {
-  storeClose();
+bool sqliteOpen(const char* location, std::string* error) {
+  sqliteClose();
   if (sqlite3_open_v2(location, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     *error = db ? sqlite3_errmsg(db) : "out of memory";
-    storeClose();
+    sqliteClose();
     return false;
   }
   sqlite3_busy_timeout(db, busyTimeoutMs);
@@ -143,18 +143,18 @@ bool storeOpen(const char* location, std::string* error) {
   // so a power cut may cost the last posts but never a whole store.
   if (!run("PRAGMA journal_mode = WAL") || !run("PRAGMA synchronous = NORMAL") || !ensureSchema(error)) {
     if (error->empty()) *error = sqlite3_errmsg(db);
-    storeClose();
+    sqliteClose();
     return false;
   }
   return true;
 }
 
-void storeClose(void) {
+void sqliteClose(void) {
   if (db) sqlite3_close(db);
   db = nullptr;
 }
 
-StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int senderSeconds, int repeatSeconds,
+StoreOutcome sqliteAdd(const Entry& entry, const char* sender, int64_t now, int senderSeconds, int repeatSeconds,
                       int64_t* id) {
   if (!db || !run("BEGIN IMMEDIATE")) return storeFailed;
   StoreOutcome outcome = storeAdded;
@@ -173,8 +173,7 @@ StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int s
   return outcome;
 }
 
-bool storeTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest) {
-  rows->clear();
+bool sqliteTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest) {
   // One read transaction: the rows and the newest id from the same snapshot.
   if (!db || !run("BEGIN")) return false;
   bool ok = selectRows(
@@ -190,14 +189,13 @@ bool storeTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest) {
   return ok;
 }
 
-bool storeTopVerified(int limit, std::vector<StoredEntry>* rows) {
-  rows->clear();
+bool sqliteTopVerified(int limit, std::vector<StoredEntry>* rows) {
   return db && selectRows("SELECT id, score, name, url, comment, received, sender, verified FROM entries"
                           " WHERE verified = 1 ORDER BY score DESC, id LIMIT ?1",
                           limit, rows);
 }
 
-VerifyOutcome storeVerify(const std::string& name, int32_t score, const char* sender, int64_t since,
+VerifyOutcome sqliteVerify(const std::string& name, int32_t score, const char* sender, int64_t since,
                           const std::string& recording, int64_t* id) {
   if (!db || !run("BEGIN IMMEDIATE")) return storeVerifyFailed;
   // Unverified entries first, the newest of them first.
@@ -234,7 +232,7 @@ VerifyOutcome storeVerify(const std::string& name, int32_t score, const char* se
   return outcome;
 }
 
-bool storeRecording(int64_t id, std::string* recording) {
+bool sqliteRecording(int64_t id, std::string* recording) {
   sqlite3_stmt* s = db ? prepare("SELECT replay FROM entries WHERE id = ?1 AND verified = 1 AND replay IS NOT NULL")
                        : nullptr;
   if (!s) return false;
@@ -244,3 +242,8 @@ bool storeRecording(int64_t id, std::string* recording) {
   sqlite3_finalize(s);
   return found;
 }
+
+}  // namespace
+
+const StoreBackend sqliteStore{sqliteOpen, sqliteClose,       sqliteAdd,       sqliteTop, sqliteTopVerified,
+                               sqliteVerify, sqliteRecording, nullptr, nullptr};

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "server/post_handler.h"
 
@@ -64,18 +65,61 @@ void replaceAll(std::string* text, const std::string& from, const std::string& t
     text->replace(at, from.size(), to);
 }
 
+const char* const sanitizerVariables[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+
 // The sanitizer settings of the test run, with reports sent to files: the
 // web server's own error log would mix them with its notes.
+std::string sanitizerOptions(const char* name, const std::string& dataDir) {
+  const char* value = std::getenv(name);
+  std::string options = value ? value : "";
+  if (!options.empty()) options += ":";
+  return options + "log_path=" + dataDir + "/sanitizer";
+}
+
 std::string sanitizerEnvironment(const std::string& dataDir) {
   std::string lines;
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    const char* value = std::getenv(name);
-    std::string options = value ? value : "";
-    if (!options.empty()) options += ":";
-    options += "log_path=" + dataDir + "/sanitizer";
-    lines += "setenv.add-environment += ( \"" + std::string(name) + "\" => \"" + options + "\" )\n";
-  }
+  for (const char* name : sanitizerVariables)
+    lines += "setenv.add-environment += ( \"" + std::string(name) + "\" => \"" + sanitizerOptions(name, dataDir) +
+             "\" )\n";
   return lines;
+}
+
+// nbranking.cgi --watch beside lighttpd, as scripts/ranking-server.sh runs it.
+bool startWatcher(RankingServer* server, std::string* error) {
+  std::vector<std::string> variables = {"NBRANKING_DATABASE=" + server->database};
+  for (const char* name : sanitizerVariables) variables.push_back(std::string(name) + "=" + sanitizerOptions(name, server->dataDir));
+  std::vector<char*> env;
+  for (std::string& v : variables) env.push_back(v.data());
+  for (char** e = environ; *e; ++e) {
+    bool replaced = false;
+    for (const std::string& v : variables) replaced = replaced || std::strncmp(*e, v.c_str(), v.find('=') + 1) == 0;
+    if (!replaced) env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  std::string cgi = NUBILO_BUILD_DIR "/server/nbranking.cgi";
+  const char* argv[] = {cgi.c_str(), "--watch", server->dataDir.c_str(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string log = server->dataDir + "/watch.log";
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  int spawned = posix_spawn(&server->watcher, cgi.c_str(), &actions, nullptr, const_cast<char**>(argv), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned == 0) return true;
+  server->watcher = -1;
+  *error = "cannot start nbranking.cgi --watch";
+  return false;
+}
+
+void endProcess(pid_t* pid, int signal) {
+  if (*pid <= 0) return;
+  kill(*pid, signal);
+  int status = 0;
+  for (int i = 0; i < 500 && waitpid(*pid, &status, WNOHANG) == 0; ++i) usleep(10000);
+  if (waitpid(*pid, &status, WNOHANG) == 0) {
+    kill(*pid, SIGKILL);
+    waitpid(*pid, &status, 0);
+  }
+  *pid = -1;
 }
 
 bool connectable(uint16_t port) {
@@ -117,6 +161,8 @@ bool launch(RankingServer* server, const std::string& lighttpd, std::string* err
   replaceAll(&config, "@DATA@", server->dataDir);
   replaceAll(&config, "@CGI@", NUBILO_BUILD_DIR "/server/nbranking.cgi");
   config += sanitizerEnvironment(server->dataDir);
+  if (!server->database.empty())
+    config += "setenv.add-environment += ( \"NBRANKING_DATABASE\" => \"" + server->database + "\" )\n";
   std::string configPath = server->dataDir + "/lighttpd.conf";
   std::ofstream(configPath) << config;
 
@@ -163,6 +209,7 @@ bool readReply(int fd, std::string* reply) {
 
 bool startRankingServer(RankingServer* server, std::string* error) {
   server->pid = -1;
+  server->watcher = -1;
   std::string lighttpd = findLighttpd();
   if (lighttpd.empty()) {
     *error = "lighttpd is not installed (scripts/setup.sh installs it)";
@@ -174,7 +221,9 @@ bool startRankingServer(RankingServer* server, std::string* error) {
     return false;
   }
   server->dataDir = folder;
-  if (!prepareDataFolder(server->dataDir, error)) return false;
+  const char* database = server->database.empty() ? nullptr : server->database.c_str();
+  if (!prepareDataFolder(server->dataDir, error, database)) return false;
+  if (database && !startWatcher(server, error)) return false;
   // A port found free can be taken by another test before lighttpd binds it.
   for (int attempt = 0; attempt < 5; ++attempt) {
     server->port = freePort();
@@ -189,18 +238,15 @@ bool startRankingServer(RankingServer* server, std::string* error) {
 }
 
 void stopRankingServer(RankingServer* server) {
-  if (server->pid > 0) {
-    kill(server->pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 500 && waitpid(server->pid, &status, WNOHANG) == 0; ++i) usleep(10000);
-    if (waitpid(server->pid, &status, WNOHANG) == 0) {
-      kill(server->pid, SIGKILL);
-      waitpid(server->pid, &status, 0);
-    }
-  }
-  server->pid = -1;
+  endProcess(&server->pid, SIGTERM);
+  endProcess(&server->watcher, SIGTERM);
   if (!server->dataDir.empty()) removeTree(server->dataDir);
   server->dataDir.clear();
+}
+
+void killRankingServer(RankingServer* server) {
+  endProcess(&server->pid, SIGKILL);
+  endProcess(&server->watcher, SIGKILL);
 }
 
 std::string sanitizerReports(const RankingServer& server) {

@@ -10,6 +10,8 @@ struct RankingServer {
   pid_t pid;
   uint16_t port;
   std::string dataDir;
+  std::string database;  // set before starting: a shared PostgreSQL (libpq URI)
+  pid_t watcher;         // with a database, nbranking.cgi --watch for the pages
 };
 
 // Starts lighttpd and waits until it accepts connections; false (with the
@@ -18,6 +20,9 @@ struct RankingServer {
 bool startRankingServer(RankingServer* server, std::string* error);
 // Stops lighttpd and removes the data folder.
 void stopRankingServer(RankingServer* server);
+// Kills lighttpd and the page watcher with SIGKILL, as a machine that goes
+// down; the data folder stays until stopRankingServer.
+void killRankingServer(RankingServer* server);
 // What the CGI program's sanitizers reported so far ("" for nothing).
 std::string sanitizerReports(const RankingServer& server);
 
