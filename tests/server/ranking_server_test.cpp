@@ -187,6 +187,19 @@ TEST_F(RankingServerTest, OneEntryPerAddressAndRepeatsStoredOnce) {
   EXPECT_EQ(json.find("\"rank\":4"), std::string::npos) << json;
 }
 
+// The web server must not keep serving the replaced page from a cache of
+// file status (lighttpd's lasts a second).
+TEST_F(RankingServerTest, APageReadJustBeforeAPostShowsItRightAfter) {
+  for (int score = 1; score <= 3; ++score) {
+    get(jsonPath);
+    get(pagePath);
+    std::string name = "fresh" + std::to_string(score);
+    ASSERT_EQ(replyBody(post("score=" + std::to_string(score) + "&name=" + name + "&url=&comm=")), "stored\n");
+    EXPECT_EQ(get(jsonPath).find(jsonRow(1, score, name, "", "")), 2u) << score;
+    EXPECT_NE(get(pagePath).find("<td>" + name + "</td>"), std::string::npos) << score;
+  }
+}
+
 // Every one of 400 posts from 20 clients at once, each from its own
 // address with its own name and score, is stored; the page lists the best 100.
 TEST_F(RankingServerTest, ConcurrentPostsAreAllStored) {
