@@ -163,7 +163,7 @@ bool launch(RankingServer* server, const std::string& lighttpd, std::string* err
   config += sanitizerEnvironment(server->dataDir);
   if (!server->database.empty())
     config += "setenv.add-environment += ( \"NBRANKING_DATABASE\" => \"" + server->database + "\" )\n";
-  std::string configPath = server->dataDir + "/lighttpd.conf";
+  std::string configPath = server->dataDir + "/lighttpd-" + std::to_string(server->port) + ".conf";
   std::ofstream(configPath) << config;
 
   const char* argv[] = {lighttpd.c_str(), "-D", "-f", configPath.c_str(), nullptr};
@@ -215,12 +215,13 @@ bool startRankingServer(RankingServer* server, std::string* error) {
     *error = "lighttpd is not installed (scripts/setup.sh installs it)";
     return false;
   }
+  // A folder given is shared with another server on this machine.
   char folder[] = "/tmp/nubilo-ranking-XXXXXX";
-  if (!mkdtemp(folder)) {
+  if (server->dataDir.empty() && !mkdtemp(folder)) {
     *error = "no temporary folder";
     return false;
   }
-  server->dataDir = folder;
+  if (server->dataDir.empty()) server->dataDir = folder;
   const char* database = server->database.empty() ? nullptr : server->database.c_str();
   if (!prepareDataFolder(server->dataDir, error, database)) return false;
   if (database && !startWatcher(server, error)) return false;

@@ -9,7 +9,7 @@
 struct RankingServer {
   pid_t pid;
   uint16_t port;
-  std::string dataDir;
+  std::string dataDir;    // made afresh unless set before starting
   std::string database;  // set before starting: a shared PostgreSQL (libpq URI)
   pid_t watcher;         // with a database, nbranking.cgi --watch for the pages
 };
