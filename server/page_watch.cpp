@@ -1,6 +1,7 @@
 #include "server/page_watch.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -25,6 +26,11 @@ void say(const char* what, const std::string& detail) {
 void watchPages(const std::string& dataDir, const char* database, const volatile std::sig_atomic_t* stop) {
   bool listening = false, away = false;
   while (!*stop) {
+    // A removed data folder has no pages left to keep.
+    if (access(pagesFolder(dataDir).c_str(), F_OK) != 0) {
+      say("the pages' folder is gone; stopping", pagesFolder(dataDir));
+      break;
+    }
     if (!listening) {
       std::string error;
       // Listening before the rebuild: a change in between is not missed.
