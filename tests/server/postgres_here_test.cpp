@@ -82,7 +82,9 @@ TEST(PostgresHere, PrintsAWorkingUriStopsCleanlyAndKeepsTheClusterForNextTime) {
     EXPECT_EQ(firstLine(here), "PostgreSQL for the ranking: " + uri) << "round " << round;
     std::string error;
     EXPECT_TRUE(storeOpen(uri.c_str(), &error)) << error;
-    if (round == 0) EXPECT_EQ(storeAdd(Entry{5, "kept", "", ""}, "10.7.0.1", 1, 10, 60, nullptr), storeAdded);
+    if (round == 0) {
+      EXPECT_EQ(storeAdd(Entry{5, "kept", "", ""}, "10.7.0.1", 1, 10, 60, nullptr), storeAdded);
+    }
     std::vector<StoredEntry> rows;
     EXPECT_TRUE(storeTop(10, &rows, nullptr));
     EXPECT_EQ(rows.size(), 1u) << "round " << round;
