@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "display/compose.h"
+#include "display/draw.h"
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/events.h"
 #include "platform/font.h"
-#include "platform/frame_scale.h"
+#include "platform/pixels/frame_scale.h"
 #include "platform/window.h"
-#include "tests/display/client_pixels.h"
-#include "shell/app.h"
 #include "shell/options.h"
-#include "shell/view.h"
 #include "shell/window_proc.h"
-#include "tests/display/private_x.h"
-#include "display/compose.h"
-#include "display/draw.h"
+#include "tests/display/client_pixels.h"
+#include "tests/support/private_x.h"
+#include "view/game_window.h"
+#include "view/view.h"
 #include "world/world.h"
 
 namespace {
@@ -44,6 +44,7 @@ class Screens : public ::testing::Test {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && *driver && std::string(driver) != "x11") GTEST_SKIP() << "needs X";
     ASSERT_TRUE(startPrivateX(w, h, &x)) << "no private Xvfb";
+    usePrivateX(&x);
   }
   // The window with the game's pictures, a composed game frame, presented.
   void open(PlatformWindow* window) {

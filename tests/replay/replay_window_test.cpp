@@ -19,10 +19,10 @@
 #include "display/surfaces.h"
 #include "platform/video.h"
 #include "platform/window.h"
-#include "shell/app.h"
-#include "world/replay_format.h"
-#include "tests/replay/private_x.h"
 #include "tests/sim/sim_runner.h"
+#include "tests/support/private_x.h"
+#include "view/game_window.h"
+#include "world/replay_format.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ class RealGame : public ::testing::Test {
     // The game's folder, beside the simulator runner's files.
     folder = scratchDir() + "/game";
     ASSERT_TRUE(fs::create_directory(folder));
-    ASSERT_TRUE(startPrivateX(&x)) << "Xvfb did not start";
+    ASSERT_TRUE(startPrivateX(1024, 768, &x)) << "Xvfb did not start";
   }
   void TearDown() override {
     if (game > 0) {

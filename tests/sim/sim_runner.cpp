@@ -9,24 +9,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/scratch_dir.h"
+
 extern char** environ;
 
-// One directory per test process, since CTest runs the tests in parallel.
-struct ScratchDir {
-  std::string path;
-  ~ScratchDir() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-};
-
+// One folder per test process, since CTest runs the tests in parallel.
 std::string scratchDir(void) {
   static ScratchDir dir;
-  if (dir.path.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/nubilo-sim-test-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) dir.path = pattern;
-  }
+  if (dir.path.empty()) makeScratchDir(&dir, "nubilo-sim-test");
   return dir.path;
 }
 

@@ -1,4 +1,4 @@
-#include "tests/replay/private_x.h"
+#include "tests/support/private_x.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-bool startPrivateX(PrivateX* x) {
+bool startPrivateX(int width, int height, PrivateX* x) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   pid_t pid = fork();
@@ -22,7 +22,10 @@ bool startPrivateX(PrivateX* x) {
     dup2(null, 1);
     dup2(null, 2);
     std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // Without -noreset a test's own SDL connection would wait on the reset
+    // that the last client leaving starts.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -50,11 +53,24 @@ bool startPrivateX(PrivateX* x) {
   return true;
 }
 
+void usePrivateX(PrivateX* x) {
+  const char* before = std::getenv("DISPLAY");
+  x->hadPrevious = before != nullptr;
+  x->previous = before ? before : "";
+  x->pointed = true;
+  setenv("DISPLAY", x->display.c_str(), 1);
+}
+
 void stopPrivateX(PrivateX* x) {
-  if (x->server <= 0) return;
-  kill(x->server, SIGTERM);
-  waitpid(x->server, nullptr, 0);
-  x->server = -1;
+  if (x->server > 0) {
+    kill(x->server, SIGTERM);
+    waitpid(x->server, nullptr, 0);
+    x->server = -1;
+  }
+  if (!x->pointed) return;
+  x->pointed = false;
+  if (x->hadPrevious) setenv("DISPLAY", x->previous.c_str(), 1);
+  else unsetenv("DISPLAY");
 }
 
 pid_t startOn(const PrivateX& x, const std::string& dir, const std::vector<std::string>& argv,

@@ -8,12 +8,18 @@
 
 struct PrivateX {
   pid_t server = -1;
-  std::string display;  // ":N"
+  std::string display;   // ":N"
+  bool pointed = false;  // DISPLAY was pointed at it; previous is put back
+  bool hadPrevious = false;
+  std::string previous;
 };
 
-// Starts Xvfb on a free display (1024x768x24); false when it does not come up.
-bool startPrivateX(PrivateX* x);
-// Ends the server this test started.
+// Starts Xvfb on a free display with one screen of width x height x 24 (it
+// does not reset when its last client leaves); false when it does not come up.
+bool startPrivateX(int width, int height, PrivateX* x);
+// Points this process's DISPLAY at it, for tests that open windows themselves.
+void usePrivateX(PrivateX* x);
+// Ends the server this test started and puts DISPLAY back.
 void stopPrivateX(PrivateX* x);
 
 // Starts a program in dir on the server, with extra "NAME=value" settings;

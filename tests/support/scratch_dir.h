@@ -1,31 +1,22 @@
-// A fresh, empty working folder for one test, as the game runs in its own.
+// A fresh, empty folder of one test's own (tests run in parallel, several
+// worktrees too), removed with everything in it when the test is done.
 #pragma once
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 struct ScratchDir {
-  std::string path;
-  std::filesystem::path previous;
+  std::string path;                // empty until made
+  std::filesystem::path previous;  // the working folder before enterScratchDir
+  bool entered = false;
+  ScratchDir() = default;
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  ~ScratchDir();  // leaves and removes it if that was not done yet
 };
 
-// Makes /tmp/<prefix>-XXXXXX and changes into it; false when it cannot.
-inline bool enterScratchDir(ScratchDir* dir, const char* prefix) {
-  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) return false;
-  dir->path = pattern;
-  dir->previous = std::filesystem::current_path();
-  std::error_code e;
-  std::filesystem::current_path(dir->path, e);
-  return !e;
-}
-
-// Changes back and removes the folder with everything in it.
-inline bool leaveScratchDir(ScratchDir* dir) {
-  std::error_code e;
-  std::filesystem::current_path(dir->previous, e);
-  if (e) return false;
-  std::filesystem::remove_all(dir->path, e);
-  return !e;
-}
+// Makes $TMPDIR/<prefix>-XXXXXX (/tmp without TMPDIR); false when it cannot.
+bool makeScratchDir(ScratchDir* dir, const char* prefix);
+// Makes one and changes into it.
+bool enterScratchDir(ScratchDir* dir, const char* prefix);
+// Changes back (when entered) and removes the folder with everything in it.
+bool leaveScratchDir(ScratchDir* dir);
