@@ -12,7 +12,7 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/font.h"
-#include "shell/app.h"
+#include "view/game_window.h"
 #include "world/world.h"
 
 namespace {

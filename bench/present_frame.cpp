@@ -17,11 +17,11 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/font.h"
-#include "platform/frame_scale.h"
+#include "platform/pixels/frame_scale.h"
 #include "platform/window.h"
-#include "shell/app.h"
 #include "shell/options.h"
-#include "shell/view.h"
+#include "view/game_window.h"
+#include "view/view.h"
 #include "world/world.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "display/surfaces.h"
-#include "shell/app.h"
+#include "view/game_window.h"
 
 // The rules' rectangles handed to the platform, which has its own type.
 static PlatformRect toPlatform(Rect r) { return PlatformRect{r.left, r.top, r.right, r.bottom}; }

@@ -1,8 +1,8 @@
 // The display objects and the built-in bitmaps in them.
 #include "display/surfaces.h"
 
+#include "platform/dialog/msgbox.h"
 #include "platform/events.h"
-#include "platform/msgbox.h"
 #include "resources/resources.h"
 
 VideoDisplay* ddraw = nullptr;

@@ -1,4 +1,4 @@
-#include "ranking/form.h"
+#include "encoding/form.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "encoding/text.h"
 
 #include <iconv.h>
 

@@ -1,13 +1,11 @@
 #include "frontend/send_dialog.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 
-#include "platform/msgbox.h"
+#include "platform/dialog/msgbox.h"
 #include "ranking/ranking.h"
 #include "resources/resources.h"
-#include "shell/app.h"
+#include "view/game_window.h"
 
 char playerName[20] = "";
 char homePageUrl[40] = "http://";
@@ -21,11 +19,14 @@ constexpr int idName = 1001;
 constexpr int idScore = 1003;
 constexpr int idAddress = 1004;
 
+// The score of the open dialog, handed over at its start.
+int32_t offeredScore = 0;
+
 void sendScore(DialogWindow* dialog) {
   getDlgItemText(dialog, idName, playerName, sizeof playerName);
   getDlgItemText(dialog, idComment, playerComment, sizeof playerComment);
   getDlgItemText(dialog, idAddress, homePageUrl, sizeof homePageUrl);
-  PostResult result = submitScore(runBest, playerName, homePageUrl, playerComment);
+  PostResult result = submitScore(offeredScore, playerName, homePageUrl, playerComment);
   char text[256];
   if (result.sent) {
     std::snprintf(text, sizeof text, "Send to\n\n%s", rankingPageUrl);
@@ -41,10 +42,11 @@ void sendScore(DialogWindow* dialog) {
 
 }  // namespace
 
-intptr_t sendScoreDialogProc(DialogWindow* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
+intptr_t sendScoreDialogProc(DialogWindow* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == DLG_INITDIALOG) {
+    offeredScore = static_cast<int32_t>(lParam);
     char score[16];
-    std::snprintf(score, sizeof score, "%d", static_cast<int>(runBest));
+    std::snprintf(score, sizeof score, "%d", static_cast<int>(offeredScore));
     setDlgItemText(dialog, idScore, score);
     setDlgItemText(dialog, idName, playerName);
     setDlgItemText(dialog, idAddress, homePageUrl);
@@ -68,9 +70,8 @@ intptr_t sendScoreDialogProc(DialogWindow* dialog, uint32_t message, uintptr_t w
   return 0;
 }
 
-void runSendScoreDialog(void) {
+void runSendScoreDialog(int32_t runBest) {
   ResourceData tmpl{nullptr, 0};
   if (!findResource("DIALOG", "#107", &tmpl)) return;
-  SDL_Window* owner = mainWindow ? SDL_GetWindowFromID(windowSdlId(mainWindow)) : nullptr;
-  dialogBoxParam(tmpl.data, tmpl.size, owner, sendScoreDialogProc, 0);
+  dialogBoxParam(tmpl.data, tmpl.size, windowSdl(mainWindow), sendScoreDialogProc, runBest);
 }

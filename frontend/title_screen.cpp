@@ -1,7 +1,5 @@
 #include "frontend/title_screen.h"
 
-#include <ctime>
-
 #include "audio/music.h"
 #include "display/draw.h"
 #include "display/surfaces.h"
@@ -9,12 +7,9 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/input.h"
-#include "shell/app.h"
-#include "shell/message_pump.h"
-#include "shell/start_trace.h"
-#include "shell/replay_record.h"
-#include "shell/tick.h"
-#include "shell/view.h"
+#include "platform/message_pump.h"
+#include "view/game_window.h"
+#include "view/view.h"
 
 static constexpr Rect titleSource = {0, 0, 639, 479};
 static constexpr Colour numberText = {255, 0, 0};
@@ -95,7 +90,7 @@ void enterTitle(void) {
   forgetEarlierPresses();
 }
 
-bool runTitlePass(bool* start) {
+bool runTitlePass(const TitleLinks& links, bool* start) {
   // A pass shows what the pass before drew, as ever; it just does not show
   // the same picture again.
   // A new client size or fullscreen, however it came about.
@@ -104,16 +99,16 @@ bool runTitlePass(bool* start) {
     presentWanted = false;
     shownViewChanges = viewChanges;
     presentFrame();
-    traceFirstTitleFrame();
+    if (links.firstFrameShown) links.firstFrameShown();
   }
   // Music is first needed at START, so its soundfont waits for a frame on screen.
   finishLoadingMusic();
-  if (!numbersDrawn || gameWorld.score != drawnScore || bestScore != drawnBest) {
-    drawNumber(560, 250, gameWorld.score, numberText, numberBackground);
-    drawNumber(560, 330, bestScore, numberText, numberBackground);
+  if (!numbersDrawn || links.lastScore != drawnScore || links.bestScore != drawnBest) {
+    drawNumber(560, 250, links.lastScore, numberText, numberBackground);
+    drawNumber(560, 330, links.bestScore, numberText, numberBackground);
     numbersDrawn = true;
-    drawnScore = gameWorld.score;
-    drawnBest = bestScore;
+    drawnScore = links.lastScore;
+    drawnBest = links.bestScore;
     presentWanted = true;
   }
   if (restoreSurfaces()) presentWanted = true;
@@ -130,26 +125,24 @@ bool runTitlePass(bool* start) {
     TitleZone zone = titleZoneUnderCursor(cursor, origin);
     if (zone == titleZoneStart) *start = true;
     if (zone == titleZoneSend) {
-      runSendScoreDialog();
+      runSendScoreDialog(links.runBest);
       presentWanted = true;  // the dialog lay over the window
     }
   }
   return true;
 }
 
-int titleScreen(void) {
+int titleScreen(const TitleLinks& links) {
   enterTitle();
   bool start = false;
   PassPace pace;
   beginPassPace(&pace);
   for (;;) {
-    if (!runTitlePass(&start)) return 0;
+    if (!runTitlePass(links, &start)) return 0;
     if (start) break;
     waitForNextPass(&pace);
   }
-  // Seeded from the calendar time.
-  startNewGame(static_cast<uint32_t>(std::time(nullptr)));
-  beginRecording();
+  if (links.startGame) links.startGame();
   startGameMusic();
   return 1;
 }

@@ -5,15 +5,25 @@
 
 #include "platform/rect.h"
 
-// 1 after START (world reset, game audio started); 0 when the quit message
-// arrived (posted again, nothing reset).
-int titleScreen(void);
+// What the caller hands the title screen: the scores it shows and sends, and
+// what to do at two moments (either may be null).
+struct TitleLinks {
+  int32_t lastScore;              // the last game's score
+  int32_t bestScore;              // best of all runs, shown under the last score
+  int32_t runBest;                // best of this run, what SEND posts
+  void (*firstFrameShown)(void);  // a pass has presented its first frame
+  void (*startGame)(void);        // START: a new game, before the game audio starts
+};
+
+// 1 after START (new game made, game audio started); 0 when the quit message
+// arrived (posted again, nothing started).
+int titleScreen(const TitleLinks& links);
 
 // Its pieces: the entry (music off, picture drawn, clicks made before it
 // forgotten), and one pass of the loop,
 // false when the quit message arrived; a press in START sets *start.
 void enterTitle(void);
-bool runTitlePass(bool* start);
+bool runTitlePass(const TitleLinks& links, bool* start);
 // The window needs the screen presented again (it moved, changed size or
 // fullscreen, was uncovered, or its surfaces came back after a loss).
 void requestTitlePresent(void);

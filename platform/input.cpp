@@ -17,6 +17,8 @@ PlatformPoint inputCursorScreen(void) {
   return PlatformPoint{x, y};
 }
 
+void inputShowCursor(void) { SDL_ShowCursor(SDL_ENABLE); }
+
 static bool buttonDown(void) {
   if (scripted) return scriptButton;
   return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;

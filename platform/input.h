@@ -14,6 +14,9 @@ bool inputButtonPeek(void);
 // True when the left button is down at this moment; also clears the latch.
 bool inputButtonDownNow(void);
 
+// Shows the mouse cursor over the game's windows.
+void inputShowCursor(void);
+
 // Called by the event layer for every button press it sees.
 void inputNotePress(void);
 // Forgets the presses noted so far; the next query sees only later ones.

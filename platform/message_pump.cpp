@@ -1,4 +1,4 @@
-#include "shell/message_pump.h"
+#include "platform/message_pump.h"
 
 #include "platform/events.h"
 

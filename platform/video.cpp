@@ -11,8 +11,8 @@
 #include <cwchar>
 #include <vector>
 
-#include "platform/key_runs.h"
-#include "platform/stretch.h"
+#include "platform/pixels/key_runs.h"
+#include "platform/pixels/stretch.h"
 
 struct VideoDisplay {
   PlatformWindow* window;

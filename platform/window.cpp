@@ -11,7 +11,7 @@
 #include "platform/display_probe.h"
 #include "platform/events.h"
 #include "platform/frame_hints.h"
-#include "platform/frame_scale.h"
+#include "platform/pixels/frame_scale.h"
 #include "platform/window_manager.h"
 
 struct PlatformWindow {

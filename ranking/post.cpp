@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "encoding/form.h"
 #include "platform/net.h"
 #include "ranking/answer.h"
-#include "ranking/form.h"
 #include "ranking/ranking.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <climits>
 #include <string_view>
 
-#include "platform/text.h"
-#include "ranking/form.h"
+#include "encoding/form.h"
+#include "encoding/text.h"
 
 namespace {
 

@@ -17,7 +17,9 @@
 #include <string>
 
 #include "platform/outside_file.h"
-#include "shell/app.h"
+
+int32_t runBest = 0;
+int32_t bestScore = 0;
 
 namespace {
 

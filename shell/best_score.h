@@ -1,8 +1,12 @@
 // The best score of all runs, kept in "NB.dat" in the current directory:
 // 4 bytes, signed 32-bit little-endian.
 #pragma once
+#include <cstdint>
 
 constexpr const char* bestScoreFile = "NB.dat";
+
+extern int32_t runBest;    // best score of this run
+extern int32_t bestScore;  // best score of all runs, kept in "NB.dat"
 
 // Fills bestScore; 0 when the file is missing. A short file gives the bytes
 // present, a longer one its first 4. A file that is there but cannot be read

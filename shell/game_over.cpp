@@ -1,10 +1,9 @@
 // The end of a game after the fall: the scores, the files, the title screen.
-#include "frontend/title_screen.h"
-#include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
+#include "shell/title.h"
 
 void settleGameOver(void) {
   if (gameWorld.score > runBest) runBest = gameWorld.score;
@@ -24,5 +23,5 @@ void finishGame(void) {
   // A recording shown again changes no score and no file.
   if (playbackActive()) endPlayback();
   else settleGameOver();
-  titleScreen();
+  showTitleScreen();
 }

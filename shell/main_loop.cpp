@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/clock.h"
-#include "shell/message_pump.h"
+#include "platform/message_pump.h"
 #include "shell/replay_playback.h"
 #include "shell/tick.h"
 

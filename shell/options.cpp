@@ -13,7 +13,6 @@
 static constexpr const char* programName = "nubilo-mini";
 
 bool useUserFolder = false;
-int32_t windowScale = 1;
 bool startFullscreen = false;
 
 bool windowSizeGiven = false;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "view/view.h"
+
 enum OptionsResult {
   OPTIONS_RUN,         // go on and start the game
   OPTIONS_DONE,        // --help or --version printed: exit 0
@@ -21,9 +23,7 @@ extern bool useUserFolder;
 // --replay FILE: the recording to show ("best": replays/best.replay); null
 // for none.
 extern const char* replayOption;
-// --scale N: the window's client area is N x 320 by N x 240 (1, the default,
-// is the classic window: 320x240 outer size).
-extern int32_t windowScale;
+// --scale N: windowScale (view/view.h).
 // --fullscreen: start in desktop fullscreen.
 extern bool startFullscreen;
 // True when --scale or --fullscreen was given.

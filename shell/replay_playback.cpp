@@ -9,12 +9,12 @@
 #include <string>
 
 #include "audio/music.h"
-#include "frontend/title_screen.h"
 #include "platform/events.h"
 #include "platform/input.h"
 #include "world/replay_format.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
+#include "shell/title.h"
 
 static Replay loaded;
 static bool haveRecording = false;
@@ -84,7 +84,7 @@ void endPlayback(void) {
 void runGameTick(void) {
   if (playing && (stopRequested || inputPressLatched() || nextTick >= loaded.ticks.size())) {
     endPlayback();
-    titleScreen();
+    showTitleScreen();
     return;
   }
   const bool shown = playing;

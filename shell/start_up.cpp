@@ -1,26 +1,25 @@
 #include "shell/start_up.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 
 #include "audio/music.h"
 #include "display/surfaces.h"
-#include "frontend/title_screen.h"
+#include "platform/dialog/msgbox.h"
 #include "platform/end_signals.h"
 #include "platform/events.h"
 #include "platform/font.h"
-#include "platform/msgbox.h"
+#include "platform/input.h"
 #include "platform/window.h"
 #include "resources/resources.h"
-#include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"
 #include "shell/replay_playback.h"
 #include "shell/start_trace.h"
-#include "shell/view.h"
+#include "shell/title.h"
 #include "shell/window_proc.h"
+#include "view/game_window.h"
+#include "view/view.h"
 
 static constexpr const char* gameTitle = "Nubilo mini";
 
@@ -34,7 +33,7 @@ static ResourceData findIcon(const char* groupName) {
     unsigned count = group.data[4] | group.data[5] << 8;
     if (count > 0) {
       unsigned id = group.data[6 + 12] | group.data[6 + 13] << 8;
-      SDL_snprintf(name, sizeof name, "#%u", id);
+      std::snprintf(name, sizeof name, "#%u", id);
     }
   }
   if (!findResource("ICON", name, &icon)) return ResourceData{nullptr, 0};
@@ -82,7 +81,7 @@ StartUpResult startUp(void) {
   loadBestScore();
   loadBitmaps(640, 480);
   traceStartStep("bitmaps");
-  SDL_ShowCursor(SDL_ENABLE);
+  inputShowCursor();
   initMusic();
   traceStartStep("audio-device");
   loadMusic();
@@ -90,7 +89,7 @@ StartUpResult startUp(void) {
   // The title screen pumps messages: a signal can close the window from here on.
   endSignalsAsRequests();
   // A recording to show takes the place of the first title screen.
-  if (!startPlayback()) titleScreen();
+  if (!startPlayback()) showTitleScreen();
   return START_UP_DONE;
 }
 

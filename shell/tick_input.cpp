@@ -1,11 +1,11 @@
 // The game's input for each tick: the player's mouse, read once per tick and
 // recorded, or the recording being played back.
 #include "platform/input.h"
-#include "shell/app.h"
 #include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
-#include "shell/view.h"
+#include "view/game_window.h"
+#include "view/view.h"
 
 TickInput readTickInput(void) {
   if (playbackActive()) return nextPlaybackInput();

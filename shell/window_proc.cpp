@@ -3,9 +3,9 @@
 #include "audio/music.h"
 #include "display/surfaces.h"
 #include "frontend/title_screen.h"
-#include "shell/app.h"
 #include "shell/replay_playback.h"
-#include "shell/view.h"
+#include "view/game_window.h"
+#include "view/view.h"
 
 bool shutDownDone = false;
 

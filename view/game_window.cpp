@@ -1,16 +1,13 @@
-// Program-wide objects of the shell.
-#include "shell/app.h"
+// The game window and where its frame is shown.
+#include "view/game_window.h"
 
-#include "shell/view.h"
+#include "view/view.h"
 
 PlatformWindow* mainWindow = nullptr;
 PlatformFont* scoreFont = nullptr;
 PlatformRect windowRect = {0, 0, 0, 0};
 PlatformPoint clientOrigin = {0, 0};
 uint32_t viewChanges = 0;
-
-int32_t runBest = 0;
-int32_t bestScore = 0;
 
 void updateWindowRect(void) {
   if (!mainWindow) return;

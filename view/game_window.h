@@ -1,4 +1,5 @@
-// Program-wide objects of the shell, shared with the display and front end.
+// The game window and where its frame is shown, shared by the display, the
+// front end and the shell that makes them.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +20,3 @@ void updateWindowRect(void);
 // Counts changes of the client's size and of fullscreen, so that a screen
 // that presents only when something changed can tell.
 extern uint32_t viewChanges;
-
-extern int32_t runBest;    // best score of this run
-extern int32_t bestScore;  // best score of all runs, kept in "NB.dat"

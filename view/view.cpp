@@ -1,7 +1,8 @@
-#include "shell/view.h"
+#include "view/view.h"
 
-#include "shell/app.h"
-#include "shell/options.h"
+#include "view/game_window.h"
+
+int32_t windowScale = 1;
 
 PlatformRect frameInClient(int32_t clientWidth, int32_t clientHeight, bool fullscreen) {
   if (!fullscreen) return PlatformRect{0, 0, clientWidth, clientHeight};

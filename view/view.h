@@ -6,6 +6,10 @@
 
 #include "platform/rect.h"
 
+// --scale N: the window's client area is N x 320 by N x 240 (1, the default,
+// is the classic window: 320x240 outer size).
+extern int32_t windowScale;
+
 // Where the frame is shown in a client of this size: all of it in a window,
 // the largest centred 4:3 rectangle in fullscreen (black around it).
 PlatformRect frameInClient(int32_t clientWidth, int32_t clientHeight, bool fullscreen);

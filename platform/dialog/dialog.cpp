@@ -1,17 +1,17 @@
 // The dialog manager: builds a modal dialog from its template and runs it.
-#include "platform/dialog.h"
+#include "platform/dialog/dialog.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstring>
 
-#include "platform/dialog_internal.h"
-#include "platform/frame_hints.h"
-#include "platform/dialog_template.h"
+#include "encoding/text.h"
+#include "platform/dialog/dialog_internal.h"
+#include "platform/dialog/dialog_template.h"
 #include "platform/events.h"
 #include "platform/font.h"
-#include "platform/text.h"
+#include "platform/frame_hints.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_internal.h"
+#include "platform/dialog/dialog_internal.h"
 
 namespace {
 

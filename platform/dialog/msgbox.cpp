@@ -1,6 +1,6 @@
 // Message boxes as a small window of our own, so Japanese text shows in a
 // font we choose; the owner's input is held off through the modal filter.
-#include "platform/msgbox.h"
+#include "platform/dialog/msgbox.h"
 
 #include <SDL.h>
 

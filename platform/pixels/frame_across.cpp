@@ -4,7 +4,7 @@
 // turned into bytes in the same registers. Other strides, the last few
 // columns of a row and other machines take the plain loop, which gives the
 // same bytes.
-#include "platform/frame_across.h"
+#include "platform/pixels/frame_across.h"
 
 #include <cstring>
 

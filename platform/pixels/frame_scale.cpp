@@ -4,9 +4,9 @@
 // Decoded source rows are kept in a small ring while the client rows that
 // need them pass; a client row that takes the same source rows with the same
 // weights as the one above it is a copy of it.
-#include "platform/frame_scale.h"
+#include "platform/pixels/frame_scale.h"
 
-#include "platform/frame_across.h"
+#include "platform/pixels/frame_across.h"
 
 #include <SDL.h>
 

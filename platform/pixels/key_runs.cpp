@@ -1,4 +1,4 @@
-#include "platform/key_runs.h"
+#include "platform/pixels/key_runs.h"
 
 #include <SDL.h>
 

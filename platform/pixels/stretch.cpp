@@ -1,4 +1,4 @@
-#include "platform/stretch.h"
+#include "platform/pixels/stretch.h"
 
 #include <SDL.h>
 

@@ -6,11 +6,11 @@
 
 #include "audio/music.h"
 #include "display/draw.h"
-#include "frontend/title_screen.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/events.h"
-#include "shell/app.h"
+#include "shell/title.h"
+#include "view/game_window.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(SoundfontTiming, TheTitleShowsItsFirstFrameBeforeTheSoundfontIsRead) {
 
   enterTitle();
   bool start = false;
-  ASSERT_TRUE(runTitlePass(&start));
+  ASSERT_TRUE(runTitlePass(shellTitleLinks(), &start));
   EXPECT_EQ(presents, 1);
   EXPECT_FALSE(loadedAtFirstPresent);
   EXPECT_TRUE(audioSoundfontLoaded(musicPerformance)) << "read during the first pass, after its frame";

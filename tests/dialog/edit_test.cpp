@@ -10,9 +10,10 @@
 
 #include "dialog_script.h"
 #include "frontend/send_dialog.h"
+#include "platform/dialog/msgbox.h"
 #include "platform/events.h"
-#include "platform/msgbox.h"
-#include "shell/app.h"
+#include "shell/best_score.h"
+#include "view/game_window.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class EditControl : public ::testing::Test {
       pushKey(d, SDLK_RETURN);
     });
     scriptDialog(all);
-    runSendScoreDialog();
+    runSendScoreDialog(runBest);
     EXPECT_FALSE(scriptGaveUp());
     EXPECT_TRUE(scriptCompleted()) << "the dialog closed early";
     EXPECT_EQ(messageBoxScriptShown(), 0);
@@ -157,7 +158,7 @@ TEST_F(EditControl, TypingWithoutAFocusedFieldChangesNothing) {
                   EXPECT_EQ(dialogFocusItem(d), dialogNoItem);
                   pushKey(d, SDLK_RETURN);
                 }});
-  runSendScoreDialog();
+  runSendScoreDialog(runBest);
   EXPECT_FALSE(scriptGaveUp());
   EXPECT_TRUE(scriptCompleted());
 }

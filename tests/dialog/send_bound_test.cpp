@@ -12,15 +12,15 @@
 #include "dialog_script.h"
 #include "display/draw.h"
 #include "display/surfaces.h"
-#include "frontend/title_screen.h"
-#include "loopback.h"
+#include "platform/dialog/msgbox.h"
 #include "platform/events.h"
 #include "platform/input.h"
-#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "ranking/ranking.h"
-#include "shell/app.h"
+#include "shell/title.h"
 #include "shell/window_proc.h"
+#include "tests/support/loopback.h"
+#include "view/game_window.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ class SendBound : public ::testing::Test {
 TEST_F(SendBound, FailsWithinTheBoundAndTheTitleScreenPresentsRightAfter) {
   bool start = false;
   fillFrame(Colour{255, 0, 0});
-  ASSERT_TRUE(runTitlePass(&start));
+  ASSERT_TRUE(runTitlePass(shellTitleLinks(), &start));
   EXPECT_EQ(shownInTheMiddle().r, 255);
 
   // A press in SEND; the dialog sends at once (its SEND button).
@@ -93,7 +93,7 @@ TEST_F(SendBound, FailsWithinTheBoundAndTheTitleScreenPresentsRightAfter) {
   scriptDialog({[](DialogWindow* d) { pushClick(d, 2); }});
   testing::internal::CaptureStderr();
   auto began = std::chrono::steady_clock::now();
-  ASSERT_TRUE(runTitlePass(&start));
+  ASSERT_TRUE(runTitlePass(shellTitleLinks(), &start));
   double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(start);
@@ -108,7 +108,7 @@ TEST_F(SendBound, FailsWithinTheBoundAndTheTitleScreenPresentsRightAfter) {
   // The very next pass shows a new frame.
   inputScriptSetButton(false);
   fillFrame(Colour{0, 255, 0});
-  ASSERT_TRUE(runTitlePass(&start));
+  ASSERT_TRUE(runTitlePass(shellTitleLinks(), &start));
   SDL_Color shown = shownInTheMiddle();
   EXPECT_EQ(shown.r, 0);
   EXPECT_EQ(shown.g, 255);

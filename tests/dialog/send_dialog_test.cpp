@@ -13,11 +13,12 @@
 
 #include "dialog_script.h"
 #include "frontend/send_dialog.h"
-#include "loopback.h"
+#include "platform/dialog/msgbox.h"
 #include "platform/events.h"
-#include "platform/msgbox.h"
 #include "ranking/ranking.h"
-#include "shell/app.h"
+#include "shell/best_score.h"
+#include "tests/support/loopback.h"
+#include "view/game_window.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ class SendDialog : public ::testing::Test {
   void run(std::vector<DialogStep> steps) {
     scriptDialog(std::move(steps));
     testing::internal::CaptureStderr();
-    runSendScoreDialog();
+    runSendScoreDialog(runBest);
     errors = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(scriptGaveUp()) << "the dialog did not close";
     EXPECT_TRUE(scriptCompleted()) << "the dialog closed early";

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dialog_template.h"
+#include "platform/dialog/dialog_template.h"
 #include "resources/resources.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/text.h"
+#include "encoding/text.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "display/compose.h"
+#include "display/draw.h"
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/window.h"
 #include "tests/display/client_pixels.h"
-#include "shell/app.h"
-#include "display/compose.h"
-#include "display/draw.h"
+#include "view/game_window.h"
 #include "world/world.h"
 
 namespace {

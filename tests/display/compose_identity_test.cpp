@@ -16,7 +16,7 @@
 #include "display/surfaces.h"
 #include "platform/font.h"
 #include "platform/video.h"
-#include "shell/app.h"
+#include "view/game_window.h"
 #include "world/world.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "display/draw.h"
 #include "display/surfaces.h"
-#include "shell/app.h"
 #include "tests/display/display_fixture.h"
+#include "view/game_window.h"
 
 namespace {
 

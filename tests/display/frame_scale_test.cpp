@@ -1,6 +1,6 @@
 // The presentation scaler against an area average worked out here the slow
 // way: every client pixel is the mean of the frame it covers, in real numbers.
-#include "platform/frame_scale.h"
+#include "platform/pixels/frame_scale.h"
 
 #include "tests/display/frame_scale_reference.h"
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/dialog/msgbox.h"
 #include "platform/events.h"
 #include "platform/font.h"
-#include "platform/msgbox.h"
 #include "platform/window.h"
 
 namespace {

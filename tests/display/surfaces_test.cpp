@@ -4,8 +4,8 @@
 
 #include "display/draw.h"
 #include "display/surfaces.h"
+#include "platform/dialog/msgbox.h"
 #include "platform/events.h"
-#include "platform/msgbox.h"
 #include "tests/display/display_fixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/events.h"
-#include "platform/frame_scale.h"
+#include "platform/pixels/frame_scale.h"
 #include "platform/window.h"
-#include "shell/app.h"
+#include "view/game_window.h"
 #include "x11_window_id.h"
 
 namespace {

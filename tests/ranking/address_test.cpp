@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "loopback.h"
 #include "ranking/ranking.h"
+#include "tests/support/loopback.h"
 
 namespace {
 

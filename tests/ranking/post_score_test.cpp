@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "loopback.h"
 #include "ranking/ranking.h"
+#include "tests/support/loopback.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "lighttpd_runner.h"
-#include "loopback.h"
 #include "ranking/ranking.h"
 #include "server/post_handler.h"
 #include "server/store.h"
+#include "tests/support/loopback.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/events.h"
-#include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/tick.h"
-#include "tests/shell/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
+#include "view/game_window.h"
 #include "world/world.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/events.h"
 #include "platform/input.h"
-#include "shell/message_pump.h"
+#include "platform/message_pump.h"
 
 namespace {
 

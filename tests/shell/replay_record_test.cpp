@@ -14,13 +14,13 @@
 #include <set>
 #include <string>
 
-#include "shell/app.h"
 #include "shell/best_score.h"
 #include "world/replay_format.h"
 #include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
-#include "tests/shell/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
+#include "view/game_window.h"
 #include "world/world.h"
 
 namespace {

@@ -20,11 +20,11 @@
 
 #include "platform/end_signals.h"
 #include "platform/events.h"
-#include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/tick.h"
 #include "shell/window_proc.h"
-#include "tests/shell/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
+#include "view/game_window.h"
 #include "world/world.h"
 
 namespace {

@@ -12,11 +12,10 @@
 
 #include "display/surfaces.h"
 #include "platform/clock.h"
+#include "platform/dialog/msgbox.h"
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/input.h"
-#include "platform/msgbox.h"
-#include "shell/app.h"
 #include "shell/best_score.h"
 #include "shell/main_loop.h"
 #include "world/replay_format.h"
@@ -25,7 +24,8 @@
 #include "shell/start_up.h"
 #include "shell/tick.h"
 #include "shell/window_proc.h"
-#include "tests/shell/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
+#include "view/game_window.h"
 #include "world/world.h"
 
 namespace {

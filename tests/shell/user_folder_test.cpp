@@ -15,8 +15,8 @@
 #include <iterator>
 #include <string>
 
-#include "tests/shell/scratch_dir.h"
 #include "tests/shell/temp_stream.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

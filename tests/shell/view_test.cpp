@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "frontend/title_screen.h"
-#include "shell/app.h"
 #include "shell/options.h"
-#include "shell/view.h"
+#include "view/game_window.h"
+#include "view/view.h"
 
 namespace {
 

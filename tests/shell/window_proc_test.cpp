@@ -7,8 +7,8 @@
 #include "platform/events.h"
 #include "platform/video.h"
 #include "platform/window.h"
-#include "shell/app.h"
 #include "shell/window_proc.h"
+#include "view/game_window.h"
 
 namespace {
 

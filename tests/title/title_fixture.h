@@ -6,8 +6,8 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/input.h"
-#include "shell/app.h"
 #include "shell/window_proc.h"
+#include "view/game_window.h"
 
 class TitleFixture : public ::testing::Test {
  protected:

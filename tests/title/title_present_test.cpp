@@ -7,8 +7,9 @@
 
 #include "display/draw.h"
 #include "display/surfaces.h"
-#include "frontend/title_screen.h"
 #include "platform/events.h"
+#include "shell/best_score.h"
+#include "shell/title.h"
 #include "tests/title/title_fixture.h"
 #include "shell/tick.h"
 
@@ -35,7 +36,7 @@ class TitlePresents : public TitleFixture {
   void passes(int n, int* shown, int* drawn) {
     presents = numbers = 0;
     bool start = false;
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(runTitlePass(&start));
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(runTitlePass(shellTitleLinks(), &start));
     *shown = presents;
     *drawn = numbers;
   }

@@ -2,14 +2,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "frontend/title_screen.h"
-#include "tests/title/title_fixture.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/input.h"
-#include "shell/app.h"
 #include "shell/tick.h"
+#include "shell/title.h"
 #include "shell/window_proc.h"
+#include "tests/title/title_fixture.h"
+#include "view/game_window.h"
 #include "world/world.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST_F(Title, PressInsideStartResetsTheWorldAndReturnsOne) {
   gameWorld.score = 777;
   gameWorld.tickCount = 55;
   pressAt(266, 49);
-  EXPECT_EQ(titleScreen(), 1);
+  EXPECT_EQ(titleScreen(shellTitleLinks()), 1);
   EXPECT_EQ(gameWorld.score, 0);
   EXPECT_EQ(gameWorld.tickCount, 0);
   EXPECT_FALSE(peekMessage(nullptr));
@@ -45,7 +45,7 @@ TEST_F(Title, PressInsideStartResetsTheWorldAndReturnsOne) {
 TEST_F(Title, StartPressDoesNotBecomeAChargeInTheFirstTick) {
   pressAt(300, 30);
   inputScriptPress();  // the press was also latched by the event layer
-  ASSERT_EQ(titleScreen(), 1);
+  ASSERT_EQ(titleScreen(shellTitleLinks()), 1);
   inputScriptSetButton(false);
   EXPECT_FALSE(inputButtonHeld());
 }
@@ -68,7 +68,7 @@ TEST_F(Title, PassesOutsideStartDoNotStart) {
     inputScriptSetButton(c.down);
     if (c.latched) inputScriptPress();
     bool start = false;
-    EXPECT_TRUE(runTitlePass(&start)) << c.what;
+    EXPECT_TRUE(runTitlePass(shellTitleLinks(), &start)) << c.what;
     EXPECT_FALSE(start) << c.what;
   }
 }
@@ -80,7 +80,7 @@ TEST_F(Title, ClickThatCameAndWentBetweenPassesStarts) {
   inputScriptSetButton(false);
   inputScriptPress();
   bool start = false;
-  EXPECT_TRUE(runTitlePass(&start));
+  EXPECT_TRUE(runTitlePass(shellTitleLinks(), &start));
   EXPECT_TRUE(start);
   EXPECT_FALSE(inputButtonHeld()) << "the pass used up the press";
 }
@@ -119,7 +119,7 @@ TEST_F(Title, OnlyClicksMadeOnceTheScreenShowsCount) {
       ASSERT_EQ(SDL_PushEvent(&press), 1) << c.what;
     }
     bool start = false;
-    EXPECT_TRUE(runTitlePass(&start)) << c.what;
+    EXPECT_TRUE(runTitlePass(shellTitleLinks(), &start)) << c.what;
     EXPECT_EQ(start, c.starts) << c.what;
   }
   setGameWindowId(0);
@@ -131,10 +131,10 @@ TEST_F(Title, ZonesFollowTheClientOrigin) {
   pressAt(290, 37);
   clientOrigin = PlatformPoint{400, 300};  // the window moved since the cursor was put there
   bool start = false;
-  EXPECT_TRUE(runTitlePass(&start));
+  EXPECT_TRUE(runTitlePass(shellTitleLinks(), &start));
   EXPECT_FALSE(start);
   pressAt(290, 37);
-  EXPECT_TRUE(runTitlePass(&start));
+  EXPECT_TRUE(runTitlePass(shellTitleLinks(), &start));
   EXPECT_TRUE(start);
 }
 
@@ -142,7 +142,7 @@ TEST_F(Title, EscapeEndsTheTitleScreenWithoutAReset) {
   gameWorld.score = 321;
   pressAt(290, 37);  // the quit is met in the pump, before the button is read
   postMessage(MSG_KEYDOWN, keyEscape);
-  EXPECT_EQ(titleScreen(), 0);
+  EXPECT_EQ(titleScreen(shellTitleLinks()), 0);
   EXPECT_EQ(gameWorld.score, 321);
   EXPECT_TRUE(shutDownDone);
   Message m;

@@ -6,7 +6,8 @@
 
 #include "frontend/send_dialog.h"
 #include "resources/resources.h"
-#include "shell/app.h"
+#include "shell/best_score.h"
+#include "view/game_window.h"
 
 int main(int argc, char** argv) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   }
   ResourceData tmpl{nullptr, 0};
   if (!findResource("DIALOG", "#107", &tmpl)) return 1;
-  intptr_t result = dialogBoxParam(tmpl.data, tmpl.size, owner, sendScoreDialogProc, 0);
+  intptr_t result = dialogBoxParam(tmpl.data, tmpl.size, owner, sendScoreDialogProc, runBest);
   SDL_Log("dialog result %d; name \"%s\" address \"%s\" comment \"%s\"", static_cast<int>(result), playerName,
           homePageUrl, playerComment);
   if (owner) SDL_DestroyWindow(owner);

@@ -2,8 +2,8 @@
 #include "display/compose.h"
 #include "display/surfaces.h"
 #include "platform/font.h"
-#include "shell/app.h"
 #include "tools/sim/sim.h"
+#include "view/game_window.h"
 
 bool openSnapshotDisplay(char**, std::string* error) {
   if (!initDisplay(nullptr, 640, 480) || !loadBitmaps(640, 480)) {
