@@ -4,8 +4,8 @@
 
 #include "platform/clock.h"
 #include "platform/input.h"
-#include "shell/app.h"
 #include "shell/tick.h"
+#include "view/game_window.h"
 
 namespace {
 
