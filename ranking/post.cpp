@@ -9,6 +9,7 @@
 #include "platform/net.h"
 #include "ranking/answer.h"
 #include "ranking/ranking.h"
+#include "ranking/ranking_testing.h"
 
 namespace {
 
@@ -105,7 +106,12 @@ bool buildRequest(Text* request, const char* path, int32_t score, const char* na
   return !form.overflow && !request->overflow;
 }
 
+PostBounds bounds = {postLookupBoundMs, postExchangeBoundMs};
+
 }  // namespace
+
+PostBounds postBoundsInUse(void) { return bounds; }
+void setPostBounds(PostBounds b) { bounds = b; }
 
 PostResult postScore(const char* host, const char* path, int32_t score, const char* name, const char* url,
                      const char* comment) {
@@ -116,7 +122,7 @@ PostResult postScoreToPort(const char* host, uint16_t hostPort, const char* path
                            const char* url, const char* comment) {
   uint32_t address = 0;
   uint32_t dotted = netParseDotted(host);
-  NetDeadline lookupDeadline = netDeadlineAfter(postLookupBoundMs);
+  NetDeadline lookupDeadline = netDeadlineAfter(bounds.lookupMs);
   bool found = dotted == netAddressNone ? netLookupName(host, &address, lookupDeadline)
                                         : netLookupAddress(dotted, &address, lookupDeadline);
   if (!found) return failed("gethostbyname()", netLastError());
@@ -129,7 +135,7 @@ PostResult postScoreToPort(const char* host, uint16_t hostPort, const char* path
 
   // Connecting, sending and reading the answer share one bound, so a host
   // that never answers holds the game for seconds, not minutes.
-  NetDeadline deadline = netDeadlineAfter(postExchangeBoundMs);
+  NetDeadline deadline = netDeadlineAfter(bounds.exchangeMs);
   PostResult result{true, nullptr, 0, ""};
   if (!netConnect(s, address, port, deadline)) {
     result = failed("connect()", netLastError());

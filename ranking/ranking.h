@@ -27,7 +27,8 @@ bool setRankingAddress(const char* address);
 // Bounds of one attempt: the host lookup, then connecting, sending and
 // reading the answer's status line together. Past the lookup's or the
 // connection's bound the attempt fails (TRY_AGAIN, ETIMEDOUT); a server that
-// has not answered by then counts as having taken the post.
+// has not answered by then counts as having taken the post. (Tests set them
+// short: ranking/ranking_testing.h.)
 constexpr int postLookupBoundMs = 5000;
 constexpr int postExchangeBoundMs = 5000;
 

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "ranking/ranking.h"
+#include "ranking/ranking_testing.h"
 #include "shell/title.h"
 #include "shell/window_proc.h"
 #include "tests/support/loopback.h"
@@ -28,6 +29,9 @@ bool haveDisplay(void) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   return std::getenv("DISPLAY") && !(driver && *driver && std::string(driver) != "x11");
 }
+
+// Short, so that the wait costs the suite well under a second.
+constexpr PostBounds shortBounds = {400, 400};
 
 class SendBound : public ::testing::Test {
  protected:
@@ -46,12 +50,14 @@ class SendBound : public ::testing::Test {
     connectPort = queue.port;
     savedHost = rankingHost;
     rankingHost = "ranking.test";
+    setPostBounds(shortBounds);
     messageBoxScriptBegin();
     inputScriptBegin();
   }
   void TearDown() override {
     inputScriptEnd();
     messageBoxScriptEnd();
+    setPostBounds({postLookupBoundMs, postExchangeBoundMs});
     stopScripting();
     if (savedHost) rankingHost = savedHost;
     useSystemNet();
@@ -102,8 +108,8 @@ TEST_F(SendBound, FailsWithinTheBoundAndTheTitleScreenPresentsRightAfter) {
   EXPECT_EQ(errors, "\nconnect(): " + code + "\n");
   ASSERT_EQ(messageBoxScriptShown(), 1);
   EXPECT_EQ(std::string(messageBoxScriptText()), "The score could not be sent.\n\nconnect(): " + code);
-  EXPECT_GE(took, postExchangeBoundMs / 1000.0 - 0.1);
-  EXPECT_LT(took, postExchangeBoundMs / 1000.0 + 10);
+  EXPECT_GE(took, shortBounds.exchangeMs / 1000.0 - 0.05);
+  EXPECT_LT(took, shortBounds.exchangeMs / 1000.0 + 10);
 
   // The very next pass shows a new frame.
   inputScriptSetButton(false);

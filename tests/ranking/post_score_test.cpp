@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ranking/ranking.h"
+#include "ranking/ranking_testing.h"
 #include "tests/support/loopback.h"
 
 namespace {
@@ -29,13 +30,18 @@ void setFields(int32_t score, const char* name, const char* url, const char* com
   fields = Fields{score, name, url, comment};
 }
 
+// Short bounds, so that the cases about them wait well under a second each.
+constexpr PostBounds shortBounds = {400, 400};
+
 class PostScore : public ::testing::Test {
  protected:
   void SetUp() override {
+    setPostBounds(shortBounds);
     listener = openTestRankingServer(&port);
     ASSERT_GE(listener, 0);
   }
   void TearDown() override {
+    setPostBounds({postLookupBoundMs, postExchangeBoundMs});
     closeTestRankingServer(listener);
     useSystemNet();
     setFields(0, "", "http://", "");
@@ -169,8 +175,8 @@ TEST_F(PostScore, GivesUpOnAHostThatNeverCompletesTheConnection) {
   EXPECT_STREQ(result.failedCall, "connect()");
   EXPECT_EQ(result.error, ETIMEDOUT);
   EXPECT_EQ(errors, "\nconnect(): " + std::to_string(ETIMEDOUT) + "\n");
-  EXPECT_GE(took, postExchangeBoundMs / 1000.0 - 0.1);
-  EXPECT_LT(took, postExchangeBoundMs / 1000.0 + 10);
+  EXPECT_GE(took, shortBounds.exchangeMs / 1000.0 - 0.05);
+  EXPECT_LT(took, shortBounds.exchangeMs / 1000.0 + 10);
 }
 
 TEST_F(PostScore, CutsOffAResolverThatHangs) {
@@ -184,8 +190,8 @@ TEST_F(PostScore, CutsOffAResolverThatHangs) {
     EXPECT_STREQ(result.failedCall, "gethostbyname()") << host;
     EXPECT_EQ(result.error, TRY_AGAIN) << host;
     EXPECT_EQ(errors, "\ngethostbyname(): " + std::to_string(TRY_AGAIN) + "\n") << host;
-    EXPECT_GE(took, postLookupBoundMs / 1000.0 - 0.1) << host;
-    EXPECT_LT(took, postLookupBoundMs / 1000.0 + 10) << host;
+    EXPECT_GE(took, shortBounds.lookupMs / 1000.0 - 0.05) << host;
+    EXPECT_LT(took, shortBounds.lookupMs / 1000.0 + 10) << host;
     EXPECT_EQ(askedPort, 0) << "no connection may be tried";
   }
 }
@@ -234,8 +240,8 @@ TEST_F(PostScore, AServerThatNeverAnswersHasTakenThePostAfterTheBound) {
   double took = secondsSince(start);
   EXPECT_TRUE(result.sent);
   EXPECT_EQ(errors, "");
-  EXPECT_GE(took, postExchangeBoundMs / 1000.0 - 0.1);
-  EXPECT_LT(took, postExchangeBoundMs / 1000.0 + 10);
+  EXPECT_GE(took, shortBounds.exchangeMs / 1000.0 - 0.05);
+  EXPECT_LT(took, shortBounds.exchangeMs / 1000.0 + 10);
 }
 
 TEST_F(PostScore, ReportsAFailedLookupWithTheResolverCodeAndSendsNothing) {
