@@ -2,6 +2,7 @@
 // given millisecond, and a scripted clock that tests and the simulator move
 // by hand.
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 
 #include <cerrno>
 #include <ctime>

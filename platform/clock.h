@@ -1,5 +1,4 @@
-// Millisecond clock and pause. Tests and the simulator switch to a scripted
-// clock that only moves when told to, or when something pauses on it.
+// Millisecond clock and pause (tests script it: platform/clock_testing.h).
 #pragma once
 #include <cstdint>
 
@@ -16,8 +15,3 @@ void clockSleep(uint32_t ms);
 // up to 2^31 ms behind counts as begun). A scripted clock jumps to it.
 void clockSleepUntil(uint32_t due);
 
-// Scripted clock: starts at `start`; clockNow() returns it until advanced.
-void clockScriptBegin(uint32_t start);
-void clockScriptEnd(void);
-bool clockScripted(void);
-void clockScriptAdvance(uint32_t ms);

@@ -1,6 +1,7 @@
 // Cursor and left button from SDL's global mouse state, plus a latch for
 // presses that came and went between two queries.
 #include "platform/input.h"
+#include "platform/input_testing.h"
 
 #include <SDL.h>
 

@@ -13,6 +13,7 @@
 
 #include "platform/pixels/key_runs.h"
 #include "platform/pixels/stretch.h"
+#include "platform/video_testing.h"
 
 struct VideoDisplay {
   PlatformWindow* window;

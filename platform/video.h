@@ -73,9 +73,6 @@ bool videoIsLost(VideoSurface* surface);
 // Makes the surface usable again in the display's current format.
 bool videoRestore(VideoSurface* surface);
 void videoKeepPixelsWhenLost(VideoSurface* surface);
-// Test seam: marks one surface, or every surface, lost.
-void videoMarkLost(VideoSurface* surface);
-void videoMarkAllLost(void);
 // For the event layer on SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET:
 // the window textures are remade and every surface reports lost.
 void videoRenderReset(void);

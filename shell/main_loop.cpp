@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_pump.h"
+#include "shell/main_loop_testing.h"
 #include "shell/replay_playback.h"
 #include "shell/tick.h"
 

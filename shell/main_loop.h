@@ -7,11 +7,6 @@ constexpr uint32_t paceSlotMs = 50;
 // Runs ticks until a pump meets the quit message; returns its exit code.
 int runMainLoop(void);
 
-// The work after each tick's pump: runGameTick, unless a test puts its own
-// (null puts runGameTick back).
-typedef void (*TickProc)(void);
-void setTickProc(TickProc proc);
-
 // Zeroes the pacing; a new game calls it together with its reset (the
 // game's tick count starts at 0 again).
 void restartPacing(void);

@@ -9,6 +9,7 @@
 #include "encoding/text.h"
 #include "platform/dialog/dialog_internal.h"
 #include "platform/dialog/dialog_template.h"
+#include "platform/dialog/dialog_testing.h"
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/frame_hints.h"
@@ -364,11 +365,6 @@ size_t getDlgItemText(DialogWindow* dialog, int id, char* buffer, size_t maxByte
 
 void setFocusToDialog(DialogWindow* dialog) {
   if (dialog) setFocusIndex(dialog, -1);
-}
-
-void setFocusToDlgItem(DialogWindow* dialog, int id) {
-  DialogItem* item = findItem(dialog, id);
-  if (item) setFocusIndex(dialog, static_cast<int>(item - dialog->items.data()));
 }
 
 int dialogFocusItem(DialogWindow* dialog) {

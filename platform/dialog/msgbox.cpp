@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog/msgbox_testing.h"
 #include "platform/events.h"
 #include "platform/font.h"
 

@@ -17,6 +17,7 @@
 #include "capture.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "audio/music.h"
 #include "capture.h"
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "resources/resources.h"
 
 static const char* hidden = nullptr;

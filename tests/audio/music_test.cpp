@@ -14,6 +14,7 @@
 #include "capture.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 
 namespace {
 

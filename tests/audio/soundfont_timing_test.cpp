@@ -8,6 +8,7 @@
 #include "display/draw.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "platform/events.h"
 #include "shell/title.h"
 #include "view/game_window.h"

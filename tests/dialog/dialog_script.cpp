@@ -1,4 +1,5 @@
 #include "dialog_script.h"
+#include "platform/dialog/dialog_testing.h"
 
 #include <cstring>
 

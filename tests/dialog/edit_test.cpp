@@ -10,7 +10,9 @@
 
 #include "dialog_script.h"
 #include "frontend/send_dialog.h"
+#include "platform/dialog/dialog_testing.h"
 #include "platform/dialog/msgbox.h"
+#include "platform/dialog/msgbox_testing.h"
 #include "platform/events.h"
 #include "shell/best_score.h"
 #include "view/game_window.h"

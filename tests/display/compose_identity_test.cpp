@@ -16,6 +16,7 @@
 #include "display/surfaces.h"
 #include "platform/font.h"
 #include "platform/video.h"
+#include "platform/video_testing.h"
 #include "view/game_window.h"
 #include "world/world.h"
 

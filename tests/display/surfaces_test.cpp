@@ -5,7 +5,9 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/dialog/msgbox.h"
+#include "platform/dialog/msgbox_testing.h"
 #include "platform/events.h"
+#include "platform/video_testing.h"
 #include "tests/display/display_fixture.h"
 
 namespace {

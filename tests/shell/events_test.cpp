@@ -8,6 +8,7 @@
 
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/input_testing.h"
 #include "platform/message_pump.h"
 
 namespace {

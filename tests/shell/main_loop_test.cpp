@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "platform/events.h"
 #include "shell/main_loop.h"
+#include "shell/main_loop_testing.h"
 #include "shell/tick.h"
 #include "shell/window_proc.h"
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "platform/input.h"
+#include "platform/input_testing.h"
 
 TEST(ScriptedClock, MovesOnlyWhenAdvancedOrPausedOn) {
   clockScriptBegin(1000);

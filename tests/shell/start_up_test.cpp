@@ -12,13 +12,16 @@
 
 #include "display/surfaces.h"
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "platform/dialog/msgbox.h"
+#include "platform/dialog/msgbox_testing.h"
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/input.h"
+#include "platform/input_testing.h"
 #include "shell/best_score.h"
 #include "shell/main_loop.h"
-#include "world/replay_format.h"
+#include "shell/main_loop_testing.h"
 #include "shell/replay_playback.h"
 #include "shell/replay_record.h"
 #include "shell/start_up.h"
@@ -26,6 +29,7 @@
 #include "shell/window_proc.h"
 #include "tests/support/scratch_dir.h"
 #include "view/game_window.h"
+#include "world/replay_format.h"
 #include "world/world.h"
 
 namespace {

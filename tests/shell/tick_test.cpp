@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "platform/input.h"
+#include "platform/input_testing.h"
 #include "shell/tick.h"
 #include "view/game_window.h"
 

@@ -6,6 +6,7 @@
 #include "display/surfaces.h"
 #include "platform/events.h"
 #include "platform/video.h"
+#include "platform/video_testing.h"
 #include "platform/window.h"
 #include "shell/window_proc.h"
 #include "view/game_window.h"

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/net.h"
+#include "platform/net_testing.h"
 
 int nameLookups = 0, addressLookups = 0;
 uint16_t servicePort = 0, connectPort = 0, askedPort = 0;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/input_testing.h"
 #include "shell/window_proc.h"
 #include "view/game_window.h"
 

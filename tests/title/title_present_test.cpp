@@ -8,10 +8,11 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/events.h"
+#include "platform/video_testing.h"
 #include "shell/best_score.h"
+#include "shell/tick.h"
 #include "shell/title.h"
 #include "tests/title/title_fixture.h"
-#include "shell/tick.h"
 
 namespace {
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/input_testing.h"
 #include "shell/tick.h"
 #include "shell/title.h"
 #include "shell/window_proc.h"

@@ -1,0 +1,7 @@
+// What tests put into the main loop.
+#pragma once
+
+// The work after each tick's pump: runGameTick, unless a test puts its own
+// (null puts runGameTick back).
+typedef void (*TickProc)(void);
+void setTickProc(TickProc proc);
