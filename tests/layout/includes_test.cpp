@@ -124,6 +124,20 @@ std::vector<std::string> systemHeadersOutsidePlatform(const fs::path& top) {
   return std::vector<std::string>(bad.begin(), bad.end());
 }
 
+// Includes of a seam header (*_testing.h) from game code outside the seam's own folder.
+std::vector<std::string> seamsReachedByTheGame(const fs::path& top) {
+  std::vector<std::string> bad;
+  for (const std::string& folder : gameFolders) {
+    for (const std::string& file : filesUnder(top, folder)) {
+      for (const std::string& inc : includesOf(top, file)) {
+        if (inc.size() < 10 || inc.compare(inc.size() - 10, 10, "_testing.h") != 0) continue;
+        if (fs::path(inc).parent_path() != fs::path(file).parent_path()) bad.push_back(file + " -> " + inc);
+      }
+    }
+  }
+  return bad;
+}
+
 // A circle of folders, by their direct includes ("a -> b -> a"); empty when there is none.
 std::string folderCycle(const fs::path& top) {
   std::map<std::string, std::set<std::string>> edges;
@@ -211,6 +225,10 @@ TEST(Includes, OnlyThePlatformReachesSdlX11FluidSynthOrFontconfig) {
   EXPECT_EQ(systemHeadersOutsidePlatform(source), std::vector<std::string>{});
 }
 
+TEST(Includes, SeamsStayWithTheirCodeAndTheTests) {
+  EXPECT_EQ(seamsReachedByTheGame(source), std::vector<std::string>{});
+}
+
 TEST(Includes, NoFolderCircle) { EXPECT_EQ(folderCycle(source), ""); }
 
 // The same rules over a small tree with one planted include each.
@@ -260,6 +278,14 @@ TEST_F(Planted, SdlReachedThroughAHeaderIsCaught) {
 TEST_F(Planted, AGameHeaderInThePlatformIsCaught) {
   put("platform/video.cpp", "#include \"platform/video.h\"\n#include \"display/draw.h\"\n");
   EXPECT_FALSE(outsideOf(top, "platform", {"platform", "encoding"}).empty());
+}
+
+TEST_F(Planted, ASeamIncludedByTheGameIsCaught) {
+  put("platform/video_testing.h", "#include \"platform/video.h\"\n");
+  put("platform/video.cpp", "#include \"platform/video.h\"\n#include \"platform/video_testing.h\"\n");
+  EXPECT_EQ(seamsReachedByTheGame(top), std::vector<std::string>{});
+  put("shell/main.cpp", "#include \"platform/video_testing.h\"\n");
+  EXPECT_EQ(seamsReachedByTheGame(top), std::vector<std::string>{"shell/main.cpp -> platform/video_testing.h"});
 }
 
 TEST_F(Planted, AFolderCircleIsCaught) {
