@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libfluidsynth-dev libfontconfig-dev
   fluid-soundfont-gm timgm6mb-soundfont
   fonts-ipafont-gothic fonts-liberation
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
   xvfb xauth x11-utils xdotool imagemagick openbox
   dpkg-dev lintian desktop-file-utils appstream man-db debootstrap
   lighttpd libsqlite3-dev postgresql libpq-dev chromium
