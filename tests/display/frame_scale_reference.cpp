@@ -1,403 +1,83 @@
-// The averaging scaler as it was before its across pass used vector code,
-// kept word for word (in a namespace of its own) so the test can hold the
-// new one to the same bytes.
+// Each client pixel covers a span of frame pixels along each axis. A frame
+// pixel's weight is the step between rounded running totals of the span it
+// covers, out of 64 across and 128 down, so the weights add up to exactly one;
+// the client pixel is the weighted sum of the frame pixels under it.
 #include "tests/display/frame_scale_reference.h"
 
 #include <SDL.h>
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
-namespace frameScaleReference {
-
 namespace {
 
-constexpr int oneAcross = 64, oneDown = 128;
-constexpr int weightBits = 13;  // 64 * 128
-constexpr uint64_t half = uint64_t{1} << (weightBits - 1);
-constexpr uint64_t rounding = half << 42 | half << 21 | half;
-
-uint32_t texel(uint64_t sum) {
-  sum += rounding;
-  return static_cast<uint32_t>((sum >> 55 & 0xFF) << 16 | (sum >> 34 & 0xFF) << 8 | (sum >> 13 & 0xFF));
-}
-
-// Which source pixels each destination pixel covers along one axis, and how
-// much of each: pixel d covers [d * srcLen, (d + 1) * srcLen) in units of
-// 1 / dstLen, source pixel i covers [i * dstLen, (i + 1) * dstLen). Every
-// pixel gets the same number of weights (stride), padded with zeros, so the
-// loops over them have a fixed length.
-struct AxisPlan {
-  int srcStart = -1, srcLen = 0, dstLen = 0, one = 0;
-  std::vector<int32_t> first;  // first source pixel, absolute
-  std::vector<uint16_t> count;
-  std::vector<uint16_t> weights;  // stride a pixel
-  int stride = 1;
+struct Tap {
+  int at;  // frame pixel, from the source's start
+  int weight;
 };
 
-void planAxis(AxisPlan* plan, int srcStart, int srcLen, int dstLen, int one) {
-  if (plan->srcStart == srcStart && plan->srcLen == srcLen && plan->dstLen == dstLen && plan->one == one) return;
-  plan->srcStart = srcStart;
-  plan->srcLen = srcLen;
-  plan->dstLen = dstLen;
-  plan->one = one;
-  const int64_t sw = srcLen, dw = dstLen;
-  // The most source pixels one destination pixel touches.
-  int most = 1;
-  for (int64_t d = 0; d < dw; ++d)
-    most = SDL_max(most, static_cast<int>(((d + 1) * sw + dw - 1) / dw - d * sw / dw));
-  plan->stride = most <= 1 ? 1 : most <= 2 ? 2 : most <= 4 ? 4 : most;
-  plan->first.assign(static_cast<size_t>(dstLen), 0);
-  plan->count.assign(static_cast<size_t>(dstLen), 0);
-  plan->weights.assign(static_cast<size_t>(dstLen) * plan->stride, 0);
-  auto rounded = [&](int64_t part) { return static_cast<int>((part * one * 2 + sw) / (2 * sw)); };
-  for (int64_t d = 0; d < dw; ++d) {
-    int64_t from = d * sw, to = (d + 1) * sw;
-    int64_t i0 = from / dw, i1 = (to + dw - 1) / dw;  // source pixels [i0, i1)
-    uint16_t* w = &plan->weights[static_cast<size_t>(d) * plan->stride];
-    // Each weight is the step between rounded running totals, so the weights
-    // add up to exactly one (a flat colour stays exact) and none goes negative.
-    int64_t covered = 0;
-    for (int64_t i = i0; i < i1; ++i) {
-      int64_t overlap = SDL_min((i + 1) * dw, to) - SDL_max(i * dw, from);
-      w[i - i0] = static_cast<uint16_t>(rounded(covered + overlap) - rounded(covered));
-      covered += overlap;
-    }
-    plan->first[static_cast<size_t>(d)] = static_cast<int32_t>(srcStart + i0);
-    plan->count[static_cast<size_t>(d)] = static_cast<uint16_t>(i1 - i0);
+std::vector<Tap> taps(int d, int srcLen, int dstLen, int one) {
+  const int64_t from = int64_t{d} * srcLen, to = from + srcLen;
+  auto rounded = [&](int64_t part) { return static_cast<int>((part * one * 2 + srcLen) / (2 * int64_t{srcLen})); };
+  std::vector<Tap> out;
+  int64_t covered = 0;
+  for (int64_t i = from / dstLen; i * dstLen < to; ++i) {
+    const int64_t overlap = std::min((i + 1) * dstLen, to) - std::max(i * dstLen, from);
+    out.push_back(Tap{static_cast<int>(i), rounded(covered + overlap) - rounded(covered)});
+    covered += overlap;
   }
+  return out;
 }
 
-bool sameTaps(const AxisPlan& p, size_t a, size_t b) {
-  if (p.first[a] != p.first[b]) return false;
-  return std::memcmp(&p.weights[a * p.stride], &p.weights[b * p.stride], p.stride * sizeof(uint16_t)) == 0;
+std::vector<std::vector<Tap>> axis(int srcLen, int dstLen, int one) {
+  std::vector<std::vector<Tap>> all;
+  for (int d = 0; d < dstLen; ++d) all.push_back(taps(d, srcLen, dstLen, one));
+  return all;
 }
 
-template <int taps>
-void weighDown(const uint8_t* const* planesIn, const uint16_t* weights, size_t count, uint16_t* __restrict out) {
-  uint16_t w[taps];
-  const uint8_t* planes[taps];
-  for (int k = 0; k < taps; ++k) {
-    w[k] = weights[k];
-    planes[k] = planesIn[k];
-  }
-  for (size_t x = 0; x < count; ++x) {
-    unsigned sum = 0;
-    for (int k = 0; k < taps; ++k) sum += planes[k][x] * w[k];
-    out[x] = static_cast<uint16_t>(sum);
-  }
+bool onePerPixel(const std::vector<std::vector<Tap>>& a) {
+  return std::all_of(a.begin(), a.end(), [](const std::vector<Tap>& t) { return t.size() == 1; });
 }
 
-// RGB565 rows weighed down by their 5- and 6-bit fields, straight into words
-// (no widening to bytes first: that is done once a client pixel, by texel565).
-// The weights and row pointers are copied in first: the outputs are of the
-// same type, and without the copies the compiler must assume they overlap
-// and gives up on vector code.
-template <int taps>
-void weighDown565(const uint16_t* const* rowsIn, const uint16_t* weights, size_t count, uint16_t* __restrict r,
-                  uint16_t* __restrict g, uint16_t* __restrict b) {
-  uint16_t w[taps];
-  const uint16_t* rows[taps];
-  for (int k = 0; k < taps; ++k) {
-    w[k] = weights[k];
-    rows[k] = rowsIn[k];
-  }
-  for (size_t x = 0; x < count; ++x) {
-    uint16_t sr = 0, sg = 0, sb = 0;
-    for (int k = 0; k < taps; ++k) {
-      uint16_t v = rows[k][x];
-      sr = static_cast<uint16_t>(sr + (v >> 11) * w[k]);
-      sg = static_cast<uint16_t>(sg + (v >> 5 & 63) * w[k]);
-      sb = static_cast<uint16_t>(sb + (v & 31) * w[k]);
-    }
-    r[x] = sr;
-    g[x] = sg;
-    b[x] = sb;
-  }
-}
-
-// From field sums to bytes: floor(mean * 255 / max), which is exactly how
-// SDL widens a flat colour, looked up by the sum's top bits (a flat colour's
-// sum is a multiple of the step, so it is exact; a mixed one is off by at
-// most one level).
-constexpr int dropBits = 8;
-
-struct WidenTables {
-  uint32_t red[(31 << weightBits >> dropBits) + 1], green[(63 << weightBits >> dropBits) + 1],
-      blue[(31 << weightBits >> dropBits) + 1];
-};
-
-const WidenTables& widenTables(void) {
-  static const WidenTables tables = [] {
-    WidenTables t{};
-    for (uint32_t i = 0; i < sizeof t.red / sizeof t.red[0]; ++i) {
-      uint32_t v = static_cast<uint32_t>((uint64_t{i} << dropBits) * 255 / (uint64_t{31} << weightBits));
-      t.red[i] = v << 16;
-      t.blue[i] = v;
-    }
-    for (uint32_t i = 0; i < sizeof t.green / sizeof t.green[0]; ++i)
-      t.green[i] = static_cast<uint32_t>((uint64_t{i} << dropBits) * 255 / (uint64_t{63} << weightBits)) << 8;
-    return t;
-  }();
-  return tables;
-}
-
-const WidenTables* widen = &widenTables();
-
-uint32_t texel565(uint64_t sum) {
-  return widen->red[sum >> (42 + dropBits) & 0x1FFF] | widen->green[sum >> (21 + dropBits) & 0x1FFF] |
-         widen->blue[sum >> dropBits & 0x1FFF];
-}
-
-template <int taps, uint32_t (*toTexel)(uint64_t)>
-void weighAcross(const uint64_t* in, const int32_t* first, const uint16_t* weights, size_t c0, size_t c1,
-                 uint32_t* out) {
-  for (size_t c = c0; c < c1; ++c) {
-    const uint64_t* px = in + first[c];
-    const uint16_t* w = weights + c * taps;
-    uint64_t sum = 0;
-    for (int k = 0; k < taps; ++k) sum += px[k] * w[k];
-    *out++ = toTexel(sum);
-  }
-}
-
-uint32_t readWide(const uint8_t* p, int bytes) {
-  if (bytes == 3)
-    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16) : (p[2] | p[1] << 8 | p[0] << 16);
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
+uint32_t raw(const SDL_Surface* s, int x, int y) {
+  const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+  return s->format->BytesPerPixel == 1 ? row[x] : reinterpret_cast<const uint16_t*>(row)[x];
 }
 
 }  // namespace
 
-struct FrameScaler {
-  // Shown colour of every 8- or 16-bit pixel value, made again when the
-  // format or palette changes.
-  std::vector<uint32_t> table;
-  uint32_t tableFormat = 0;
-  const SDL_Palette* tablePalette = nullptr;
-  uint32_t tablePaletteVersion = 0;
-  AxisPlan across, down;
-  std::vector<uint8_t> ring;     // decoded source rows: red, green, blue planes
-  std::vector<int32_t> ringRow;  // the source row each ring slot holds
-  std::vector<uint8_t> zeros;    // stands in for rows past the last
-  std::vector<uint16_t> sums;    // one client row weighed down, three planes
-  std::vector<uint64_t> lanes;   // the same as words, padded with zeros
-  std::vector<const uint8_t*> planes;     // the decoded planes of one client row
-  std::vector<const uint16_t*> rows565;  // the frame rows of one client row
-};
-
-FrameScaler* frameScalerCreate(void) { return new FrameScaler; }
-
-void frameScalerRelease(FrameScaler* scaler) { delete scaler; }
-
-namespace {
-
-const uint32_t* shownTable(FrameScaler* s, const SDL_PixelFormat* format) {
-  int bytes = format->BytesPerPixel;
-  if (bytes != 1 && bytes != 2) return nullptr;
-  const SDL_Palette* palette = format->palette;
-  uint32_t version = palette ? palette->version : 0;
-  size_t size = bytes == 1 ? 256 : 65536;
-  if (s->table.size() != size || s->tableFormat != format->format || s->tablePalette != palette ||
-      s->tablePaletteVersion != version) {
-    s->table.resize(size);
-    for (size_t i = 0; i < size; ++i) {
-      uint8_t r = 0, g = 0, b = 0;
-      SDL_GetRGB(static_cast<uint32_t>(i), format, &r, &g, &b);
-      s->table[i] = static_cast<uint32_t>(r) << 16 | g << 8 | b;
-    }
-    s->tableFormat = format->format;
-    s->tablePalette = palette;
-    s->tablePaletteVersion = version;
-  }
-  return s->table.data();
-}
-
-uint32_t shownAt(const SDL_Surface* pixels, const uint8_t* line, int x, const uint32_t* table) {
-  int bytes = pixels->format->BytesPerPixel;
-  if (bytes == 2) return table[reinterpret_cast<const uint16_t*>(line)[x]];
-  if (bytes == 1) return table[line[x]];
-  uint8_t r = 0, g = 0, b = 0;
-  SDL_GetRGB(readWide(line + x * bytes, bytes), pixels->format, &r, &g, &b);
-  return static_cast<uint32_t>(r) << 16 | g << 8 | b;
-}
-
-// Source pixels [from, to) of one row as three planes of shown bytes.
-void decodeRow(const SDL_Surface* pixels, int row, int from, int to, const uint32_t* table, uint8_t* r, uint8_t* g,
-               uint8_t* b) {
-  const uint8_t* line = static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(row) * pixels->pitch;
-  const size_t n = static_cast<size_t>(to - from);
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t c = shownAt(pixels, line, from + static_cast<int>(i), table);
-    r[i] = static_cast<uint8_t>(c >> 16);
-    g[i] = static_cast<uint8_t>(c >> 8);
-    b[i] = static_cast<uint8_t>(c);
-  }
-}
-
-}  // namespace
-
-void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int height, const SDL_Surface* pixels,
-                const PlatformRect* source, const PlatformRect* dest, bool repeatEdge) {
-  // The last column and row read: with repeatEdge the ones before the edge.
-  const int lastColumn = source->right - 1 - (repeatEdge && source->right - source->left > 1);
-  const int lastRow = source->bottom - 1 - (repeatEdge && source->bottom - source->top > 1);
-  const int dstW = dest->right - dest->left, dstH = dest->bottom - dest->top;
-  const int x0 = SDL_max(dest->left, 0), x1 = SDL_max(SDL_min(dest->right, width), x0);
-  const int y0 = SDL_max(dest->top, 0), y1 = SDL_max(SDL_min(dest->bottom, height), y0);
-  auto rowAt = [&](int y) {
-    return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(texels) + static_cast<ptrdiff_t>(y) * pitch);
-  };
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  if (x0 == x1 || y0 == y1) {
-    for (int y = 0; y < height; ++y) std::memset(rowAt(y), 0, rowBytes);
-    return;
-  }
-  planAxis(&s->across, source->left, source->right - source->left, dstW, oneAcross);
-  planAxis(&s->down, source->top, source->bottom - source->top, dstH, oneDown);
-  const AxisPlan& across = s->across;
-  const AxisPlan& down = s->down;
-  const uint32_t* table = shownTable(s, pixels->format);
-
-  // The visible client columns, and the source columns they need.
-  const size_t c0 = static_cast<size_t>(x0 - dest->left), c1 = static_cast<size_t>(x1 - dest->left);
-  const int srcFrom = across.first[c0], srcTo = across.first[c1 - 1] + across.count[c1 - 1];
-  const size_t span = static_cast<size_t>(srcTo - srcFrom);
-  const size_t slots = static_cast<size_t>(down.stride);
-  s->ring.resize(slots * 3 * span);
-  s->ringRow.assign(slots, -1);  // the frame changed since the last call
-  s->zeros.assign(3 * span, 0);
-  s->sums.resize(3 * span);
-  // Padded weights across reach past the last source column: those read zeros.
-  s->lanes.assign(span + static_cast<size_t>(across.stride), 0);
-
-  // Decoded source row: three planes of span bytes.
-  auto decoded = [&](int row) -> const uint8_t* {
-    if (row >= source->bottom) return s->zeros.data();
-    row = SDL_min(row, lastRow);
-    size_t slot = static_cast<size_t>(row) % slots;
-    uint8_t* planes = s->ring.data() + slot * 3 * span;
-    if (s->ringRow[slot] != row) {
-      s->ringRow[slot] = row;
-      decodeRow(pixels, row, srcFrom, srcTo, table, planes, planes + span, planes + 2 * span);
-    }
-    return planes;
-  };
-
-  for (int y = 0; y < y0; ++y) std::memset(rowAt(y), 0, rowBytes);
-  for (int y = y0; y < y1; ++y) {
-    uint32_t* out = rowAt(y);
-    const size_t r = static_cast<size_t>(y - dest->top);
-    if (y > y0 && sameTaps(down, r, r - 1)) {
-      std::memcpy(out, rowAt(y - 1), rowBytes);
-      continue;
-    }
-    std::memset(out, 0, static_cast<size_t>(x0) * 4);
-    std::memset(out + x1, 0, static_cast<size_t>(width - x1) * 4);
-    if (down.stride == 1 && across.stride == 1) {
-      // Whole multiples (and one to one): every client pixel is one frame pixel.
-      const uint8_t* line = static_cast<const uint8_t*>(pixels->pixels) +
-                            static_cast<ptrdiff_t>(SDL_min(down.first[r], lastRow)) * pixels->pitch;
-      const int32_t* first = across.first.data();
-      uint32_t* to = out + x0;
-      const int block = across.dstLen / across.srcLen;
-      if (pixels->format->BytesPerPixel == 2 && block == 2 && across.dstLen == 2 * across.srcLen && c0 % 2 == 0 &&
-          c1 % 2 == 0 && !repeatEdge) {
-        // Twice across (--scale 4): one look-up a frame pixel, written twice.
-        const uint16_t* p = reinterpret_cast<const uint16_t*>(line) + first[c0];
-        for (size_t c = c0; c < c1; c += 2, ++p, to += 2) to[0] = to[1] = table[*p];
-      } else if (pixels->format->BytesPerPixel == 2) {
-        const uint16_t* p = reinterpret_cast<const uint16_t*>(line);
-        for (size_t c = c0; c < c1; ++c) *to++ = table[p[SDL_min(first[c], lastColumn)]];
-      } else if (pixels->format->BytesPerPixel == 1) {
-        for (size_t c = c0; c < c1; ++c) *to++ = table[line[SDL_min(first[c], lastColumn)]];
-      } else {
-        for (size_t c = c0; c < c1; ++c) *to++ = shownAt(pixels, line, SDL_min(first[c], lastColumn), table);
-      }
-      continue;
-    }
-    const uint16_t* w = &down.weights[r * down.stride];
-    uint64_t* words = s->lanes.data();
-    const bool raw565 = pixels->format->format == SDL_PIXELFORMAT_RGB565;
-    if (raw565) {
-      // Straight from the frame's rows; past the last row the weights are 0.
-      std::vector<const uint16_t*>& rows = s->rows565;
-      rows.resize(slots);
-      for (size_t k = 0; k < slots; ++k) {
-        int row = SDL_min(down.first[r] + static_cast<int>(k), lastRow);
-        rows[k] = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(pixels->pixels) +
-                                                    static_cast<ptrdiff_t>(row) * pixels->pitch) + srcFrom;
-      }
-      uint16_t *sr = s->sums.data(), *sg = sr + span, *sb = sg + span;
-      switch (down.stride) {
-        case 2: weighDown565<2>(rows.data(), w, span, sr, sg, sb); break;
-        case 4: weighDown565<4>(rows.data(), w, span, sr, sg, sb); break;
-        default:
-          for (size_t x = 0; x < span; ++x) {
-            unsigned cr = 0, cg = 0, cb = 0;
-            for (size_t k = 0; k < slots; ++k) {
-              unsigned v = rows[k][x];
-              cr += (v >> 11) * w[k];
-              cg += (v >> 5 & 63) * w[k];
-              cb += (v & 31) * w[k];
-            }
-            sr[x] = static_cast<uint16_t>(cr);
-            sg[x] = static_cast<uint16_t>(cg);
-            sb[x] = static_cast<uint16_t>(cb);
-          }
-      }
-    } else {
-      // Down: consecutive rows land in distinct slots, so none evicts another here.
-      std::vector<const uint8_t*>& planes = s->planes;
-      planes.resize(3 * slots);
-      for (size_t k = 0; k < slots; ++k) {
-        const uint8_t* d = decoded(down.first[r] + static_cast<int>(k));
-        for (size_t ch = 0; ch < 3; ++ch) planes[ch * slots + k] = d + ch * span;
-      }
-      for (size_t ch = 0; ch < 3; ++ch) {
-        uint16_t* sum = s->sums.data() + ch * span;
-        const uint8_t* const* p = planes.data() + ch * slots;
-        switch (down.stride) {
-          case 1: weighDown<1>(p, w, span, sum); break;
-          case 2: weighDown<2>(p, w, span, sum); break;
-          case 4: weighDown<4>(p, w, span, sum); break;
-          default:
-            for (size_t x = 0; x < span; ++x) {
-              unsigned total = 0;
-              for (size_t k = 0; k < slots; ++k) total += p[k][x] * w[k];
-              sum[x] = static_cast<uint16_t>(total);
-            }
+void referenceFrameScale(uint32_t* texels, int pitch, int width, int height, const SDL_Surface* pixels,
+                         const PlatformRect* source, const PlatformRect* dest, bool repeatEdge) {
+  const int sw = source->right - source->left, sh = source->bottom - source->top;
+  const int dw = dest->right - dest->left, dh = dest->bottom - dest->top;
+  const int lastColumn = source->right - 1 - (repeatEdge && sw > 1), lastRow = source->bottom - 1 - (repeatEdge && sh > 1);
+  const auto across = axis(sw, dw, 64), down = axis(sh, dh, 128);
+  // Where every client pixel lies on one frame pixel the scaler copies its colour.
+  const bool copies = onePerPixel(across) && onePerPixel(down);
+  const bool raw565 = pixels->format->format == SDL_PIXELFORMAT_RGB565;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint32_t& out = *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(texels) + y * pitch + x * 4);
+      out = 0;
+      if (x < dest->left || x >= dest->right || y < dest->top || y >= dest->bottom) continue;
+      uint64_t sum[3] = {0, 0, 0};
+      for (const Tap& ty : down[y - dest->top])
+        for (const Tap& tx : across[x - dest->left]) {
+          const int fx = std::min(source->left + tx.at, lastColumn), fy = std::min(source->top + ty.at, lastRow);
+          const uint32_t v = raw(pixels, fx, fy);
+          uint8_t c[3];
+          SDL_GetRGB(v, pixels->format, &c[0], &c[1], &c[2]);
+          const uint32_t bits565[3] = {v >> 11, v >> 5 & 63, v & 31};
+          for (int k = 0; k < 3; ++k) sum[k] += uint64_t{raw565 && !copies ? bits565[k] : c[k]} * tx.weight * ty.weight;
         }
+      uint32_t rgb[3];
+      for (int k = 0; k < 3; ++k) {
+        // RGB565 sums widen the 5 or 6 bits to 8 from their top bits; others round.
+        const uint64_t top = k == 1 ? 63 : 31;
+        rgb[k] = static_cast<uint32_t>(copies ? sum[k] >> 13
+                                       : raw565 ? (sum[k] >> 8 << 8) * 255 / (top << 13)
+                                                : (sum[k] + 4096) >> 13);
       }
+      out = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
     }
-    const uint16_t *sr = s->sums.data(), *sg = sr + span, *sb = sg + span;
-    for (size_t x = 0; x < span; ++x) words[x] = uint64_t{sr[x]} << 42 | uint64_t{sg[x]} << 21 | sb[x];
-    if (srcTo - 1 > lastColumn && span > 1) words[span - 1] = words[span - 2];
-    // Across.
-    const uint64_t* in = words - srcFrom;
-    const int32_t* first = across.first.data();
-    const uint16_t* weights = across.weights.data();
-    uint32_t* to = out + x0;
-    switch (across.stride * (raw565 ? -1 : 1)) {
-      case 1: weighAcross<1, texel>(in, first, weights, c0, c1, to); break;
-      case 2: weighAcross<2, texel>(in, first, weights, c0, c1, to); break;
-      case 4: weighAcross<4, texel>(in, first, weights, c0, c1, to); break;
-      case -1: weighAcross<1, texel565>(in, first, weights, c0, c1, to); break;
-      case -2: weighAcross<2, texel565>(in, first, weights, c0, c1, to); break;
-      case -4: weighAcross<4, texel565>(in, first, weights, c0, c1, to); break;
-      default:
-        for (size_t c = c0; c < c1; ++c) {
-          const uint64_t* px = in + first[c];
-          const uint16_t* wc = weights + c * across.stride;
-          uint64_t sum = 0;
-          for (int k = 0; k < across.stride; ++k) sum += px[k] * wc[k];
-          *to++ = raw565 ? texel565(sum) : texel(sum);
-        }
-    }
-  }
-  for (int y = y1; y < height; ++y) std::memset(rowAt(y), 0, rowBytes);
 }
-
-}  // namespace frameScaleReference

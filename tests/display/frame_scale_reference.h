@@ -1,4 +1,5 @@
-// The former averaging scaler, the reference for the current one.
+// The presentation scaler's arithmetic written out plainly, one client pixel
+// at a time, for the test that holds the real scaler to the same bytes.
 #pragma once
 #include <cstdint>
 
@@ -6,12 +7,6 @@
 
 struct SDL_Surface;
 
-namespace frameScaleReference {
-
-struct FrameScaler;
-FrameScaler* frameScalerCreate(void);
-void frameScalerRelease(FrameScaler* scaler);
-void frameScale(FrameScaler* scaler, uint32_t* texels, int pitch, int width, int height, const SDL_Surface* pixels,
-                const PlatformRect* source, const PlatformRect* dest, bool repeatEdge = false);
-
-}  // namespace frameScaleReference
+// As frameScale (platform/pixels/frame_scale.h).
+void referenceFrameScale(uint32_t* texels, int pitch, int width, int height, const SDL_Surface* pixels,
+                         const PlatformRect* source, const PlatformRect* dest, bool repeatEdge);

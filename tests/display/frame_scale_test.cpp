@@ -117,7 +117,7 @@ TEST_P(AreaAverage, EveryPixelIsTheMeanOfTheFrameItCovers) {
 
 // Random frames of noise, of a few colours in runs (flat stretches and
 // dithers, like game frames) and of the brightest colour, at both depths:
-// the scaler gives the very bytes of the former one.
+// the scaler gives the very bytes of its arithmetic written out plainly.
 SDL_Surface* randomFrame(int bits, uint32_t seed, int kind) {
   SDL_Surface* s = noisyFrame(bits);
   if (!s) return nullptr;
@@ -136,10 +136,9 @@ SDL_Surface* randomFrame(int bits, uint32_t seed, int kind) {
   return s;
 }
 
-TEST_P(AreaAverage, SameBytesAsTheFormerScaler) {
+TEST_P(AreaAverage, SameBytesAsThePlainReference) {
   const ScaleCase& c = GetParam();
   FrameScaler* scaler = frameScalerCreate();
-  frameScaleReference::FrameScaler* former = frameScaleReference::frameScalerCreate();
   std::vector<uint32_t> image(static_cast<size_t>(c.width) * c.height), want(image.size());
   for (int bits : {16, 8})
     for (int kind = 0; kind < 3; ++kind)
@@ -147,8 +146,7 @@ TEST_P(AreaAverage, SameBytesAsTheFormerScaler) {
         SDL_Surface* frame = randomFrame(bits, seed * 7919 + static_cast<uint32_t>(kind), kind);
         ASSERT_NE(frame, nullptr);
         frameScale(scaler, image.data(), c.width * 4, c.width, c.height, frame, &c.source, &c.dest, c.repeatEdge);
-        frameScaleReference::frameScale(former, want.data(), c.width * 4, c.width, c.height, frame, &c.source, &c.dest,
-                                        c.repeatEdge);
+        referenceFrameScale(want.data(), c.width * 4, c.width, c.height, frame, &c.source, &c.dest, c.repeatEdge);
         SDL_FreeSurface(frame);
         size_t differ = 0, firstAt = 0;
         for (size_t i = 0; i < image.size(); ++i)
@@ -157,7 +155,6 @@ TEST_P(AreaAverage, SameBytesAsTheFormerScaler) {
                               << firstAt % c.width << ", " << firstAt / c.width << ": " << std::hex << image[firstAt]
                               << " against " << want[firstAt];
       }
-  frameScaleReference::frameScalerRelease(former);
   frameScalerRelease(scaler);
 }
 
