@@ -27,7 +27,11 @@ echo "Installing: ${missing[*]}"
 # Wait for another apt run rather than failing on its lock.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
 $sudo "${apt[@]}" update -qq
-online() { pg_lsclusters -h 2>/dev/null | awk '$4 == "online" { print $1 " " $2 }'; }
+# Before the first install of postgresql there is no pg_lsclusters: no clusters.
+online() {
+  command -v pg_lsclusters >/dev/null || return 0
+  pg_lsclusters -h 2>/dev/null | awk '$4 == "online" { print $1 " " $2 }' || true
+}
 before=$(online)
 $sudo env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${missing[@]}"
 # Debian's postgresql makes and starts a system-wide cluster; the ranking and
