@@ -7,6 +7,10 @@ constexpr uint32_t paceSlotMs = 50;
 // Runs ticks until a pump meets the quit message; returns its exit code.
 int runMainLoop(void);
 
+// The work after each tick's pump: runTick, or the title screen when a
+// playback has been stopped or its ticks have run out.
+void runGameTick(void);
+
 // Zeroes the pacing; a new game calls it together with its reset (the
 // game's tick count starts at 0 again).
 void restartPacing(void);

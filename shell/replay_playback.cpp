@@ -1,42 +1,22 @@
 // Playing a recording back in the window.
 #include "shell/replay_playback.h"
 
-#include <signal.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "audio/music.h"
 #include "platform/events.h"
 #include "platform/input.h"
-#include "world/replay_format.h"
 #include "shell/replay_record.h"
+#include "shell/stop_at_ticks.h"
 #include "shell/tick.h"
-#include "shell/title.h"
+#include "world/replay_format.h"
 
 static Replay loaded;
 static bool haveRecording = false;
 static bool playing = false;
 static bool stopRequested = false;
 static size_t nextTick = 0;
-// Ticks after which the process stops itself (SIGSTOP), so that a test can
-// look at the window: NUBILO_STOP_AT_TICKS=120,240,360.
-static std::set<long> stopTicks;
-
-static void readStopTicks(void) {
-  stopTicks.clear();
-  const char* list = std::getenv("NUBILO_STOP_AT_TICKS");
-  while (list && *list) {
-    char* end = nullptr;
-    long t = std::strtol(list, &end, 10);
-    if (end == list) break;
-    stopTicks.insert(t);
-    list = *end == ',' ? end + 1 : end;
-  }
-}
-
 bool loadPlayback(const char* option, FILE* err) {
   const char* path = std::strcmp(option, "best") == 0 ? bestReplayFile : option;
   std::string error;
@@ -81,13 +61,6 @@ void endPlayback(void) {
   loaded.ticks.clear();
 }
 
-void runGameTick(void) {
-  if (playing && (stopRequested || inputPressLatched() || nextTick >= loaded.ticks.size())) {
-    endPlayback();
-    showTitleScreen();
-    return;
-  }
-  const bool shown = playing;
-  runTick();
-  if (shown && playing && stopTicks.count(gameWorld.tickCount)) raise(SIGSTOP);
+bool playbackOver(void) {
+  return playing && (stopRequested || inputPressLatched() || nextTick >= loaded.ticks.size());
 }

@@ -21,7 +21,6 @@ TickInput nextPlaybackInput(void);
 void requestPlaybackStop(void);
 // Ends the playback; the game played from now on is the player's.
 void endPlayback(void);
-
-// The main loop's tick: runTick, or the title screen when the playback has
-// been stopped or its ticks have run out.
-void runGameTick(void);
+// True while playing when the playback has been stopped (a request, a press)
+// or its ticks have run out: the next tick ends it instead.
+bool playbackOver(void);
