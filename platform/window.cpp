@@ -197,6 +197,7 @@ PlatformWindow* openWindow(const char* title, int32_t x, int32_t y, int32_t widt
     return nullptr;
   }
   // Fixed size: the frame offers no maximise, only minimise and close.
+  // Kept on purpose: docs/behaviour.md, "Fixed-size window".
   setFrameButtons(window, frameMinimize | frameClose, false);
   if (SDL_Surface* icon = decodeIcon(iconData, iconSize)) {
     SDL_SetWindowIcon(window, icon);

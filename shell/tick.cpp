@@ -11,8 +11,8 @@ World gameWorld;
 
 void startNewGame(uint32_t seed) {
   resetWorld(gameWorld, seed);
-  // Kept on purpose: with the pacing at 0 again, every game's first two ticks
-  // run back to back, as the first game's always did.
+  // Kept on purpose: docs/behaviour.md, "Two first ticks" (the pacing at 0
+  // again, as the first game's always was).
   restartPacing();
 }
 

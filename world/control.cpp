@@ -29,6 +29,7 @@ void stepHorizontal(World& w, float share) {
   for (int lane = 0; lane < laneCount; ++lane) {
     for (int slot = 0; slot < slotCount; ++slot) {
       w.cloudX[lane][slot] -= s;
+      // Kept on purpose: docs/behaviour.md, "Push wrap".
       if (w.cloudX[lane][slot] <= -100) w.cloudX[lane][slot] = parkedX;
     }
   }

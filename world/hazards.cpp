@@ -14,6 +14,7 @@ uint8_t checkHazardHits(World& w) {
     w.stunTicks += 20;
     w.crowCarry = 1;
   }
+  // Kept on purpose: docs/behaviour.md, "Parked kettle" (no kettleActive test).
   if (boxTouches(kettleBox, w.playerX, w.playerY, w.kettleX, w.kettleY)) {
     effects |= effectKettle;
     w.stunTicks += 25;

@@ -38,7 +38,7 @@ void resolvePlatforms(World& w) {
       found = true;
     }
     if (!found && boxTouches(holeBox, p, q, w.holeX, w.holeY)) {
-      if (w.jumpReady == 1) w.gameOver = 1;
+      if (w.jumpReady == 1) w.gameOver = 1;  // Kept on purpose: docs/behaviour.md, "Hole in a jump".
       w.standing = 1;
       found = true;
     }

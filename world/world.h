@@ -115,9 +115,9 @@ void seedRandom(World& world, uint32_t seed);
 int32_t nextRandom(World& world);  // 0..32767
 
 // New game, as START makes it: seeds the generator and sets the fields of a
-// game's start. Kept on purpose: the fields it leaves alone (flightDirX,
-// crowCarry, the hazards' speeds, the fall counters) carry over from the game
-// before, as they always have.
+// game's start. The fields it leaves alone (flightDirX, crowCarry, the
+// hazards' speeds, the fall counters) carry over from the game before, as
+// they always have. Kept on purpose: docs/behaviour.md, "Reset leaves speeds".
 void resetWorld(World& world, uint32_t seed);
 // One tick: the tick count, the spawn schedule, the hazard pass, a stunned or
 // control tick (the only one that reads the input), and unless the game is
