@@ -1,11 +1,15 @@
-// Cursor and left button from SDL's global mouse state, plus a latch for
-// presses that came and went between two queries.
+// Cursor and left button from the window system (SDL's global mouse state
+// where it cannot be asked), plus a latch for presses that came and went
+// between two queries.
 #include "platform/input.h"
 #include "platform/input_testing.h"
 
 #include <SDL.h>
 
+#include "platform/pointer.h"
+
 static bool pressLatch = false;
+static SDL_Window* pointerWindow = nullptr;
 
 static bool scripted = false;
 static PlatformPoint scriptCursor = {0, 0};
@@ -13,6 +17,8 @@ static bool scriptButton = false;
 
 PlatformPoint inputCursorScreen(void) {
   if (scripted) return scriptCursor;
+  PlatformPoint at = {0, 0};
+  if (queryPointer(pointerWindow, &at.x, &at.y, nullptr)) return at;
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
   return PlatformPoint{x, y};
@@ -22,8 +28,14 @@ void inputShowCursor(void) { SDL_ShowCursor(SDL_ENABLE); }
 
 static bool buttonDown(void) {
   if (scripted) return scriptButton;
+  bool down = false;
+  if (queryPointer(pointerWindow, nullptr, nullptr, &down)) return down;
   return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
 }
+
+void inputSetPointerWindow(SDL_Window* window) { pointerWindow = window; }
+
+SDL_Window* inputPointerWindow(void) { return pointerWindow; }
 
 bool inputButtonDownNow(void) {
   bool down = buttonDown();

@@ -2,7 +2,8 @@
 #pragma once
 #include "platform/rect.h"
 
-// Cursor in screen pixels (SDL's global mouse position where there is one).
+// Cursor in screen pixels: asked of the window system on the pointer
+// window's screen, else SDL's global mouse position.
 PlatformPoint inputCursorScreen(void);
 // True when the left button is down now or was pressed since the previous
 // query of either kind; clears the "pressed since" latch.
@@ -16,6 +17,12 @@ bool inputButtonDownNow(void);
 
 // Shows the mouse cursor over the game's windows.
 void inputShowCursor(void);
+
+struct SDL_Window;
+// The window on whose screen the pointer is asked for (the game window, set
+// when it is made; null: SDL's global mouse state).
+void inputSetPointerWindow(SDL_Window* window);
+SDL_Window* inputPointerWindow(void);
 
 // Called by the event layer for every button press it sees.
 void inputNotePress(void);

@@ -12,6 +12,7 @@
 #include "platform/events.h"
 #include "platform/frame_hints.h"
 #include "platform/pixels/frame_scale.h"
+#include "platform/input.h"
 #include "platform/window_manager.h"
 
 struct PlatformWindow {
@@ -231,6 +232,7 @@ PlatformWindow* openWindow(const char* title, int32_t x, int32_t y, int32_t widt
   PlatformWindow* w = new PlatformWindow{};
   w->window = window;
   w->renderer = renderer;
+  inputSetPointerWindow(window);
   return w;
 }
 
@@ -260,6 +262,7 @@ void destroyWindow(PlatformWindow* window) {
   dispatchMessage(&destroy);
   windowDropTexture(window);
   frameScalerRelease(window->scaler);
+  if (inputPointerWindow() == window->window) inputSetPointerWindow(nullptr);
   if (window->renderer) SDL_DestroyRenderer(window->renderer);
   if (window->window) SDL_DestroyWindow(window->window);
   delete window;

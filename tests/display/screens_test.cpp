@@ -16,9 +16,11 @@
 #include "display/surfaces.h"
 #include "platform/events.h"
 #include "platform/font.h"
+#include "platform/input.h"
 #include "platform/pixels/frame_scale.h"
 #include "platform/window.h"
 #include "shell/options.h"
+#include "shell/tick.h"
 #include "shell/window_proc.h"
 #include "tests/display/client_pixels.h"
 #include "tests/support/private_x.h"
@@ -214,6 +216,33 @@ TEST_F(Screens, AltEnterOnAWideScreenIsCentredWithBlackBarsAndF11GoesBack) {
   }
   EXPECT_TRUE(windowRect == before) << windowRect.left << "," << windowRect.top;
   EXPECT_FALSE(windowIsFullscreen(mainWindow));
+}
+
+// Pointer moves that X reports only as absolute motion (XTEST, as VNC
+// servers and remote desktops make them) still aim: the cursor and the
+// button are asked of the X server, not taken from SDL's last relative move.
+TEST_F(Screens, AimingFollowsAbsolutePointerMoves) {
+  screen(1024, 768);
+  open(createWindow("absolute pointer", 100, 50, 320, 240, nullptr, 0));
+  const struct {
+    int x, y;
+  } moves[] = {{123, 456}, {700, 80}, {0, 0}, {1023, 767}, {250, 140}};
+  for (const auto& m : moves) {
+    std::string command = "xdotool mousemove " + std::to_string(m.x) + " " + std::to_string(m.y);
+    ASSERT_EQ(std::system(command.c_str()), 0) << "xdotool";
+    SDL_PumpEvents();
+    PlatformPoint at = inputCursorScreen();
+    EXPECT_EQ(at.x, m.x);
+    EXPECT_EQ(at.y, m.y);
+    // As the tick reads it: classic window pixels from the client origin.
+    TickInput input = readTickInput(false);
+    EXPECT_EQ(input.relX, m.x - clientOrigin.x);
+    EXPECT_EQ(input.relY, m.y - clientOrigin.y);
+  }
+  ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+  EXPECT_TRUE(inputButtonDownNow());
+  ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+  EXPECT_FALSE(inputButtonDownNow());
 }
 
 }  // namespace
