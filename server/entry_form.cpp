@@ -89,6 +89,8 @@ bool parseEntry(const char* body, size_t length, Entry* entry, std::string* reas
     *reason = "a name is required";
     return false;
   }
-  return readText(fields[2], encoded, "url", entryUrlMax, &entry->url, reason) &&
-         readText(fields[3], encoded, "comment", entryCommentMax, &entry->comment, reason);
+  if (!readText(fields[2], encoded, "url", entryUrlMax, &entry->url, reason)) return false;
+  // The dialog's address field starts as "http://": left so, it names no page.
+  if (entry->url == "http://") entry->url.clear();
+  return readText(fields[3], encoded, "comment", entryCommentMax, &entry->comment, reason);
 }

@@ -68,13 +68,22 @@ const char* const pageHead =
     "h1 { font-size: 1.4em; }\n"
     "table { border-collapse: collapse; background: #fff; }\n"
     "th, td { border: 1px solid #8ab; padding: 0.3em 0.7em; text-align: left; }\n"
-    "th { background: #41c2ff; color: #fff; }\n"
+    "th { background: #1668a8; color: #fff; }\n"
     "tbody tr:nth-child(even) { background: #f0f8ff; }\n"
     "td.rank, td.score { text-align: right; font-variant-numeric: tabular-nums; }\n"
     "</style>\n"
     "</head>\n"
     "<body>\n"
     "<h1>Nubilo mini ranking</h1>\n";
+
+// Equal scores share a rank, and the next score's rank counts them all
+// (50, 40, 40, 30 rank 1, 2, 2, 4).
+std::vector<int> sharedRanks(const std::vector<StoredEntry>& rows) {
+  std::vector<int> ranks(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    ranks[i] = i > 0 && rows[i].score == rows[i - 1].score ? ranks[i - 1] : static_cast<int>(i) + 1;
+  return ranks;
+}
 
 }  // namespace
 
@@ -94,13 +103,14 @@ std::string rankingHtml(const std::vector<StoredEntry>& rows) {
     page +=
         "<table>\n<thead><tr><th>Rank</th><th>Score</th><th>Name</th><th>Home page</th><th>Comment</th>"
         "<th>Date (UTC)</th></tr></thead>\n<tbody>\n";
-    int rank = 0;
-    for (const StoredEntry& r : rows) {
+    std::vector<int> ranks = sharedRanks(rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const StoredEntry& r = rows[i];
       std::string url = escapeHtml(r.url);
       std::string home = linkable(r.url) ? "<a href=\"" + url + "\" rel=\"nofollow ugc\">" + url + "</a>" : url;
       std::string when = isoTime(r.received);
       std::string shown = when.size() >= 16 ? when.substr(0, 10) + " " + when.substr(11, 5) : when;
-      page += "<tr><td class=\"rank\">" + std::to_string(++rank) + "</td><td class=\"score\">" +
+      page += "<tr><td class=\"rank\">" + std::to_string(ranks[i]) + "</td><td class=\"score\">" +
               std::to_string(r.score) + "</td><td>" + escapeHtml(r.name) + "</td><td>" + home + "</td><td>" +
               escapeHtml(r.comment) + "</td><td><time datetime=\"" + when + "\">" + shown + "</time></td></tr>\n";
     }
@@ -112,14 +122,15 @@ std::string rankingHtml(const std::vector<StoredEntry>& rows) {
 
 std::string rankingJson(const std::vector<StoredEntry>& rows) {
   std::string out = "[";
-  int rank = 0;
-  for (const StoredEntry& r : rows) {
-    out += rank ? ",\n" : "\n";
-    out += "{\"rank\":" + std::to_string(++rank) + ",\"score\":" + std::to_string(r.score) + ",\"name\":\"" +
+  std::vector<int> ranks = sharedRanks(rows);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const StoredEntry& r = rows[i];
+    out += i ? ",\n" : "\n";
+    out += "{\"rank\":" + std::to_string(ranks[i]) + ",\"score\":" + std::to_string(r.score) + ",\"name\":\"" +
            escapeJson(r.name) + "\",\"url\":\"" + escapeJson(r.url) + "\",\"comment\":\"" + escapeJson(r.comment) +
            "\",\"time\":\"" + isoTime(r.received) + "\"}";
   }
-  out += rank ? "\n]\n" : "]\n";
+  out += rows.empty() ? "]\n" : "\n]\n";
   return out;
 }
 

@@ -28,9 +28,14 @@ TEST(EntryForm, TakesEncodedAndRawFormsAlike) {
     const char *name, *url, *comment;
   } cases[] = {
       {"the client's example", "score=1234&name=abc&url=&comm=hi", 1234, "abc", "", "hi"},
-      {"encoded code page 932", "score=5&name=%83%5C%83t%83g&url=http%3A%2F%2F&comm=a%26b%3Dc", 5, "ソフト", "http://",
+      {"encoded code page 932", "score=5&name=%83%5C%83t%83g&url=http%3A%2F%2Fa.jp&comm=a%26b%3Dc", 5, "ソフト",
+       "http://a.jp", "a&b=c"},
+      {"raw code page 932", "score=5&name=\x83\x5C\x83t\x83g&url=http://a.jp&comm=a&b=c", 5, "ソフト", "http://a.jp",
        "a&b=c"},
-      {"raw code page 932", "score=5&name=\x83\x5C\x83t\x83g&url=http://&comm=a&b=c", 5, "ソフト", "http://", "a&b=c"},
+      // The dialog's untouched address field is no home page.
+      {"bare http://, encoded", "score=5&name=n&url=http%3A%2F%2F&comm=", 5, "n", "", ""},
+      {"bare http://, raw", "score=5&name=n&url=http://&comm=", 5, "n", "", ""},
+      {"http:// and a space", "score=5&name=n&url=http://%20&comm=", 5, "n", "http:// ", ""},
       {"raw half-width katakana", "score=0&name=\xB1\xB2&url=&comm=", 0, "ｱｲ", "", ""},
       {"lowest score", "score=-2147483648&name=n&url=&comm=", INT32_MIN, "n", "", ""},
       {"highest score", "score=2147483647&name=n&url=&comm=", INT32_MAX, "n", "", ""},

@@ -162,9 +162,9 @@ TEST_F(RankingPageShot, ShowsTheTableAndJapaneseGlyphs) {
   // The header row: the table's blue band, six cells wide.
   int headerY = -1;
   for (int y = 0; y < im.height && headerY < 0; ++y)
-    if (im.is(im.width / 10, y, 0x41, 0xC2, 0xFF) || bordersAlongRow(im, y).size() == 7) {
+    if (im.is(im.width / 10, y, 0x16, 0x68, 0xA8) || bordersAlongRow(im, y).size() == 7) {
       for (int x = 0; x < im.width; ++x)
-        if (im.is(x, y, 0x41, 0xC2, 0xFF)) {
+        if (im.is(x, y, 0x16, 0x68, 0xA8)) {
           headerY = y;
           break;
         }

@@ -132,9 +132,10 @@ TEST_F(RankingServerTest, ShowsWhatPlayersTypedExactlyAndEscaped) {
        "<td>&lt;script&gt;x&lt;/script&gt;</td><td>javascript:alert(1)</td><td>&lt;b&gt;bold&lt;/b&gt;</td>",
        "\"name\":\"\\u003cscript\\u003ex\\u003c/script\\u003e\",\"url\":\"javascript:alert(1)\","
        "\"comment\":\"\\u003cb\\u003ebold\\u003c/b\\u003e\""},
+      // The dialog's untouched "http://" is no home page.
       {"\"q\" 'a' & b", "http://", "a\\b",
-       "<td>&quot;q&quot; &#39;a&#39; &amp; b</td><td>http://</td><td>a\\b</td>",
-       "\"name\":\"\\\"q\\\" 'a' \\u0026 b\",\"url\":\"http://\",\"comment\":\"a\\\\b\""},
+       "<td>&quot;q&quot; &#39;a&#39; &amp; b</td><td></td><td>a\\b</td>",
+       "\"name\":\"\\\"q\\\" 'a' \\u0026 b\",\"url\":\"\",\"comment\":\"a\\\\b\""},
       {"\x83\x5C\x83\x5C\x95\x5C", "https://x.jp/?a=1&b=2", "\x83\x5C",
        "<td>ソソ表</td><td><a href=\"https://x.jp/?a=1&amp;b=2\" rel=\"nofollow ugc\">https://x.jp/?a=1&amp;b=2</a>"
        "</td><td>ソ</td>",
