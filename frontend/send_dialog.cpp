@@ -6,6 +6,7 @@
 #include "ranking/ranking.h"
 #include "resources/resources.h"
 #include "view/game_window.h"
+#include "view/view.h"
 
 char playerName[20] = "";
 char homePageUrl[40] = "http://";
@@ -50,6 +51,10 @@ intptr_t sendScoreDialogProc(DialogWindow* dialog, uint32_t message, uintptr_t w
     setDlgItemText(dialog, idScore, score);
     setDlgItemText(dialog, idName, playerName);
     setDlgItemText(dialog, idAddress, homePageUrl);
+    // Each field takes what its text field holds, so what is shown is sent.
+    setDlgItemLimit(dialog, idName, sizeof playerName - 1);
+    setDlgItemLimit(dialog, idAddress, sizeof homePageUrl - 1);
+    setDlgItemLimit(dialog, idComment, sizeof playerComment - 1);
     setFocusToDialog(dialog);
     return 0;
   }
@@ -73,5 +78,10 @@ intptr_t sendScoreDialogProc(DialogWindow* dialog, uint32_t message, uintptr_t w
 void runSendScoreDialog(int32_t runBest) {
   ResourceData tmpl{nullptr, 0};
   if (!findResource("DIALOG", "#107", &tmpl)) return;
-  dialogBoxParam(tmpl.data, tmpl.size, windowSdl(mainWindow), sendScoreDialogProc, runBest);
+  // Where the picture is larger than the template's place assumes (a --scale
+  // window, fullscreen's whole screen), the dialog is put over its middle;
+  // the classic window keeps the template's place.
+  const PlatformRect picture = windowRect;
+  dialogBoxParamCentred(tmpl.data, tmpl.size, windowSdl(mainWindow), sendScoreDialogProc, runBest,
+                        classicView() ? nullptr : &picture);
 }

@@ -252,6 +252,11 @@ bool editReadOnly(const DialogItem& item) { return item.style & editStyleReadOnl
 
 intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, SDL_Window* owner, DialogProc proc,
                         intptr_t param) {
+  return dialogBoxParamCentred(templateData, templateSize, owner, proc, param, nullptr);
+}
+
+intptr_t dialogBoxParamCentred(const unsigned char* templateData, size_t templateSize, SDL_Window* owner,
+                               DialogProc proc, intptr_t param, const PlatformRect* centreOn) {
   static DialogTemplate tmpl;  // large; one dialog is built at a time
   if (!parseDialogTemplate(templateData, templateSize, &tmpl)) return -1;
   bool startedVideo = false;
@@ -275,6 +280,10 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
   if (owner) SDL_GetWindowPosition(owner, &ox, &oy);
   int x = ox + tmpl.x * dialog.baseX / 4, y = oy + tmpl.y * dialog.baseY / 8;
   int w = tmpl.width * dialog.baseX / 4, h = tmpl.height * dialog.baseY / 8;
+  if (centreOn) {
+    x = centreOn->left + (centreOn->right - centreOn->left - w) / 2;
+    y = centreOn->top + (centreOn->bottom - centreOn->top - h) / 2;
+  }
   dialog.window = SDL_CreateWindow(tmpl.title, x, y, w > 0 ? w : 1, h > 0 ? h : 1, SDL_WINDOW_HIDDEN);
   intptr_t result = -1;
   if (dialog.window) {
@@ -354,6 +363,13 @@ bool setDlgItemText(DialogWindow* dialog, int id, const char* text) {
   item->scroll = 0;
   if (itemIsEdit(*item)) editScrollToCaret(dialog, item);
   dialog->dirty = true;
+  return true;
+}
+
+bool setDlgItemLimit(DialogWindow* dialog, int id, size_t maxBytes) {
+  DialogItem* item = findItem(dialog, id);
+  if (!item) return false;
+  item->byteLimit = maxBytes;
   return true;
 }
 

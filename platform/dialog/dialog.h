@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/rect.h"
+
 struct SDL_Window;
 
 typedef struct DialogWindow DialogWindow;
@@ -33,11 +35,20 @@ typedef intptr_t (*DialogProc)(DialogWindow* dialog, uint32_t message, uintptr_t
 // while it runs ends it and is posted again.
 intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, SDL_Window* owner, DialogProc proc,
                         intptr_t param);
+// The same, centred on centreOn (screen pixels) instead; null places it as
+// dialogBoxParam does.
+intptr_t dialogBoxParamCentred(const unsigned char* templateData, size_t templateSize, SDL_Window* owner,
+                               DialogProc proc, intptr_t param, const PlatformRect* centreOn);
 // Asks the dialog to close with result once the current message is handled.
 void endDialog(DialogWindow* dialog, intptr_t result);
 
 // Sets a control's text; false when the dialog has no control with that id.
 bool setDlgItemText(DialogWindow* dialog, int id, const char* text);
+// Limits an edit control to maxBytes of code page 932 text (terminator not
+// counted): typing or pasting past it is refused, as are characters code page
+// 932 cannot hold, so what the field shows is what getDlgItemText gives.
+// False when the dialog has no control with that id.
+bool setDlgItemLimit(DialogWindow* dialog, int id, size_t maxBytes);
 // Copies a control's text into buffer, at most maxBytes with the terminator,
 // never splitting a double-byte character and dropping characters that have
 // no code page 932 form. Answers the bytes copied, terminator not counted.

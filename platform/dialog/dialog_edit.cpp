@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "encoding/text.h"
 #include "platform/dialog/dialog_internal.h"
 
 namespace {
@@ -55,6 +56,32 @@ std::string singleLine(const char* utf8) {
   return out;
 }
 
+// Code page 932 bytes of UTF-8 text; characters without a form there count none.
+size_t cp932Bytes(const std::string& utf8) {
+  std::string out(utf8.size() * 2 + 1, '\0');
+  return utf8ToCp932(utf8.c_str(), out.data(), out.size());
+}
+
+// What of `add` fits a field of limit code page 932 bytes already holding
+// `used`: whole characters from the start, each with a code page 932 form.
+std::string fitCp932(const std::string& add, size_t used, size_t limit) {
+  std::string kept;
+  for (size_t at = 0; at < add.size();) {
+    size_t next = nextChar(add, at);
+    std::string one = add.substr(at, next - at);
+    size_t n = cp932Bytes(one);
+    if (n == 0) {
+      at = next;
+      continue;
+    }
+    if (used + n > limit) break;
+    used += n;
+    kept += one;
+    at = next;
+  }
+  return kept;
+}
+
 void changed(DialogWindow* dialog, DialogItem* item) {
   editScrollToCaret(dialog, item);
   dialog->dirty = true;
@@ -100,6 +127,9 @@ void editInsert(DialogWindow* dialog, DialogItem* item, const char* utf8) {
     return;
   }
   std::string add = singleLine(utf8);
+  // A field with a byte limit refuses what would pass it, as it is typed or
+  // pasted, rather than cutting it when it is read.
+  if (item->byteLimit > 0) add = fitCp932(add, cp932Bytes(item->text), item->byteLimit);
   size_t room = item->text.size() < editMaxBytes ? editMaxBytes - item->text.size() : 0;
   if (add.size() > room) {
     size_t cut = room;

@@ -21,6 +21,7 @@ struct DialogItem {
   std::string composition;  // the input method's text not yet committed
   int compositionCursor;    // in characters of the composition
   int scroll;               // pixels of text hidden on the left
+  size_t byteLimit;         // code page 932 bytes the text may take; 0 for editMaxBytes of UTF-8
 };
 
 struct DialogWindow {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "dialog_script.h"
@@ -248,11 +249,69 @@ TEST_F(SendDialog, TakesAtMostCapacityLessOneBytesWithoutSplittingACharacter) {
   }
 }
 
+// Each field takes no more than its text field holds: what is past the limit
+// is refused as it is typed or pasted, so the field shows what is sent.
+TEST_F(SendDialog, FieldsRefuseWhatPassesTheirByteLimitAsItIsTyped) {
+  std::string kanji10;
+  for (int i = 0; i < 10; ++i) kanji10 += "名";
+  std::string shownName, shownUrl, shownComment;
+  run({
+      [](DialogWindow* d) { pushTabs(d, 3); },                                      // the comment
+      [](DialogWindow* d) { pushText(d, std::string(85, 'c')); pushTabs(d, 1); },  // then the name
+      [&](DialogWindow* d) { pushText(d, std::string(25, 'n')); },
+      [&](DialogWindow* d) {
+        shownName = itemText(d, idName);
+        // Backspace makes room for one more; a kanji needs two bytes.
+        pushKey(d, SDLK_BACKSPACE);
+        pushText(d, "名");
+      },
+      [&](DialogWindow* d) {
+        EXPECT_EQ(itemText(d, idName), std::string(18, 'n')) << "a kanji does not fit one byte";
+        pushKey(d, SDLK_BACKSPACE);
+        pushText(d, "名x");
+      },
+      [&](DialogWindow* d) {
+        EXPECT_EQ(itemText(d, idName), std::string(17, 'n') + "名");
+        pushTabs(d, 2);  // the address, which holds "http://"
+        SDL_SetClipboardText(("a.jp/" + kanji10 + "/" + std::string(30, 'p')).c_str());
+        pushKey(d, SDLK_v, KMOD_LCTRL);
+      },
+      [&](DialogWindow* d) {
+        shownUrl = itemText(d, idAddress);
+        shownComment = itemText(d, idComment);
+        pushClick(d, idSend);
+      },
+  });
+  EXPECT_EQ(shownName, std::string(19, 'n'));
+  EXPECT_EQ(std::string(playerName), std::string(17, 'n') + "\x96\xBC");
+  // "http://a.jp/", ten kanji of two bytes and "/" make 33 bytes: six of the p fit.
+  EXPECT_EQ(shownUrl, "http://a.jp/" + kanji10 + "/pppppp");
+  EXPECT_EQ(std::strlen(homePageUrl), 39u);
+  EXPECT_EQ(shownComment, std::string(79, 'c'));
+  EXPECT_EQ(std::string(playerComment), std::string(79, 'c'));
+  // Ten kanji in the name: nine are shown, and those nine are sent.
+  setFields("", "http://", "");
+  std::string nine;
+  run({
+      [](DialogWindow* d) { pushTabs(d, 4); },
+      [&](DialogWindow* d) { pushText(d, kanji10); },
+      [&](DialogWindow* d) {
+        nine = itemText(d, idName);
+        pushClick(d, idSend);
+      },
+  });
+  EXPECT_EQ(nine, kanji10.substr(0, 9 * 3));
+  EXPECT_EQ(std::strlen(playerName), 18u);
+}
+
 TEST_F(SendDialog, DropsTypedCharactersThatCodePage932CannotHold) {
   run({
       [](DialogWindow* d) { pushTabs(d, 4); },
       [](DialogWindow* d) { pushText(d, "a😀b€名"); },
-      [](DialogWindow* d) { pushClick(d, idSend); },
+      [](DialogWindow* d) {
+        EXPECT_EQ(itemText(d, idName), "ab名") << "refused as typed";
+        pushClick(d, idSend);
+      },
   });
   EXPECT_STREQ(playerName, "ab\x96\xBC");
 }

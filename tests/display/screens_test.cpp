@@ -14,6 +14,8 @@
 #include "display/draw.h"
 #include "display/draw.h"
 #include "display/surfaces.h"
+#include "frontend/send_dialog.h"
+#include "platform/dialog.h"
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/input.h"
@@ -243,6 +245,54 @@ TEST_F(Screens, AimingFollowsAbsolutePointerMoves) {
   EXPECT_TRUE(inputButtonDownNow());
   ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
   EXPECT_FALSE(inputButtonDownNow());
+}
+
+// The "Send Score" dialog's place, as its first pass finds it.
+SDL_Rect dialogPlace;
+void noteDialogPlace(DialogWindow* dialog, int, void*) {
+  SDL_Window* w = dialogSdlWindow(dialog);
+  SDL_GetWindowPosition(w, &dialogPlace.x, &dialogPlace.y);
+  SDL_GetWindowSize(w, &dialogPlace.w, &dialogPlace.h);
+  endDialog(dialog, 0);
+}
+
+SDL_Rect placeOfTheDialog(void) {
+  dialogPlace = SDL_Rect{-1, -1, 0, 0};
+  dialogSetIdleHook(noteDialogPlace, nullptr);
+  runSendScoreDialog();
+  dialogSetIdleHook(nullptr, nullptr);
+  return dialogPlace;
+}
+
+// In fullscreen and a --scale window the dialog sits over the middle of the
+// picture; the classic window keeps it where the template puts it, 20 dialog
+// units from the client's corner.
+TEST_F(Screens, TheDialogIsCentredOnThePictureOutsideTheClassicWindow) {
+  screen(1280, 720);
+  open(createWindow("classic", 100, 50, 320, 240, nullptr, 0));
+  SDL_Rect classic = placeOfTheDialog();
+  ASSERT_GT(classic.w, 0);
+  EXPECT_GT(classic.x, 100);
+  EXPECT_LT(classic.x, 100 + 60);
+  EXPECT_GT(classic.y, 50);
+  EXPECT_LT(classic.y, 50 + 60);
+
+  setFullscreen(true);
+  ASSERT_TRUE(clientBecomes(1280, 720));
+  SDL_Rect full = placeOfTheDialog();
+  EXPECT_EQ(full.w, classic.w);
+  EXPECT_NEAR(full.x + full.w / 2, 640, 1);
+  EXPECT_NEAR(full.y + full.h / 2, 360, 1);
+  setFullscreen(false);
+  releaseDisplay();
+  destroyWindow(mainWindow);
+  mainWindow = nullptr;
+
+  windowScale = 2;
+  open(createWindowForClient("scale two", 100, 50, 640, 480, nullptr, 0));
+  SDL_Rect scaled = placeOfTheDialog();
+  EXPECT_NEAR(scaled.x + scaled.w / 2, 100 + 320, 1);
+  EXPECT_NEAR(scaled.y + scaled.h / 2, 50 + 240, 1);
 }
 
 }  // namespace
