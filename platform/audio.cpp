@@ -22,6 +22,7 @@
 
 #include "platform/music_synth.h"
 #include "platform/outside_file.h"
+#include "platform/quiet_alsa.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void SDLCALL countMixed(void*, Uint8*, int len) {
 }
 
 bool openOnThisThread(void) {
+  quietAlsaErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   // Only the rate may differ from what we ask; format and layout stay fixed for the hook.
   if (Mix_OpenAudioDevice(requestedRate, AUDIO_S16SYS, 2, bufferFrames, nullptr,

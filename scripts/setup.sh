@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, where missing;
-# with --server only what the ranking server needs (scripts/ranking-server.sh).
+# Installs the Debian packages a task needs, where missing:
+#   scripts/setup.sh          the game and its whole test suite (scripts/test.sh)
+#   scripts/setup.sh --run    building and playing the game only (scripts/run.sh)
+#   scripts/setup.sh --server the ranking server only (scripts/ranking-server.sh)
+# With --list after the mode it prints the packages instead, one a line.
 # Safe to run again; uses sudo only when not root.
 set -euo pipefail
-packages=(
-  cmake g++ make pkg-config
+build=(cmake g++ make pkg-config)
+game=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libfluidsynth-dev libfontconfig-dev
-  fluid-soundfont-gm timgm6mb-soundfont
-  fonts-ipafont-gothic fonts-liberation
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
-  xvfb xauth x11-utils xdotool imagemagick openbox
-  dpkg-dev lintian desktop-file-utils appstream man-db debootstrap
-  lighttpd libsqlite3-dev postgresql libpq-dev chromium
+  fluid-soundfont-gm fonts-ipafont-gothic fonts-liberation
 )
-if [ "${1:-}" = --server ]; then
-  packages=(cmake g++ make pkg-config lighttpd libsqlite3-dev postgresql libpq-dev)
+server=(lighttpd libsqlite3-dev postgresql libpq-dev)
+case "${1:-}" in
+  "" | --list)
+    packages=(
+      "${build[@]}" "${game[@]}" "${server[@]}" timgm6mb-soundfont
+      libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
+      xvfb xauth x11-utils xdotool imagemagick openbox
+      dpkg-dev lintian desktop-file-utils appstream man-db debootstrap
+      chromium
+    ) ;;
+  --run) packages=("${build[@]}" "${game[@]}") ;;
+  --server) packages=("${build[@]}" "${server[@]}") ;;
+  *) echo "usage: scripts/setup.sh [--run | --server] [--list]" >&2; exit 2 ;;
+esac
+if [ "${2:-}" = --list ] || [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -45,4 +58,16 @@ if [[ " ${missing[*]} " == *" postgresql "* ]]; then
     echo manual | $sudo tee "/etc/postgresql/$version/$cluster/start.conf" >/dev/null
   done <<<"$(online)"
   if [ -z "$before" ] && [ -d /run/systemd/system ]; then $sudo systemctl disable --now postgresql >/dev/null 2>&1 || true; fi
+fi
+# Debian's lighttpd package starts the system's own web server on port 80 for
+# every address; the project runs a lighttpd of its own, so a service that
+# this install brought is stopped and kept from starting at boot.
+if [[ " ${missing[*]} " == *" lighttpd "* ]]; then
+  if [ -d /run/systemd/system ] && command -v systemctl >/dev/null; then
+    $sudo systemctl disable --now lighttpd.service >/dev/null 2>&1 || true
+  elif [ -x /etc/init.d/lighttpd ]; then
+    $sudo /etc/init.d/lighttpd stop >/dev/null 2>&1 || true
+    if command -v update-rc.d >/dev/null; then $sudo update-rc.d lighttpd disable >/dev/null 2>&1 || true; fi
+  fi
+  echo "Stopped and disabled Debian's own lighttpd service (the project runs its own)."
 fi

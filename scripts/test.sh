@@ -10,8 +10,10 @@ export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
 
-"$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-"$top/scripts/build.sh" "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DNUBILO_SANITIZE=ON
+# Everything, also in a folder the run command configured without tests.
+all=(-DNUBILO_TESTS=ON -DNUBILO_BENCH=ON)
+"$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${all[@]}"
+"$top/scripts/build.sh" "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DNUBILO_SANITIZE=ON "${all[@]}"
 
 # Tests that open windows get a private X server.
 for dir in build build-sanitize; do

@@ -17,3 +17,27 @@ if echo "$report" | grep -Eq '^[EW]:'; then exit 1; fi
 for tag in '<description>' '<screenshot ' '<content_rating ' '<release version="'; do
   grep -q "$tag" "$build/packaging/$id.metainfo.xml" || { echo "metainfo lacks $tag"; exit 1; }
 done
+# The entry's StartupWMClass is the class of the window the game opens, so
+# docks and launchers tie the window to the entry.
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$class" ] || { echo "the entry has no StartupWMClass"; exit 1; }
+dir=$(mktemp -d)
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$dir/display" >/dev/null 2>&1 &
+xpid=$!
+trap 'kill $xpid 2>/dev/null || true; rm -rf "$dir"' EXIT
+for _ in $(seq 600); do [ -s "$dir/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$dir/display")"
+game=$(cd "$build" && pwd)/nubilo-mini
+(cd "$dir" && SDL_AUDIODRIVER=dummy exec "$game" >/dev/null 2>&1) &
+gpid=$!
+win=
+for _ in $(seq 300); do
+  win=$(xdotool search --name '^Nubilo mini$' 2>/dev/null | head -n1) || true
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+shown=$( [ -n "$win" ] && xprop -id "$win" WM_CLASS || true)
+kill -TERM $gpid 2>/dev/null || true
+wait $gpid || true
+# WM_CLASS(STRING) = "instance", "class"
+[ "$(sed -n 's/.*= ".*", "\(.*\)"$/\1/p' <<<"$shown")" = "$class" ] || { echo "window class: $shown, entry: $class"; exit 1; }
