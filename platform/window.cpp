@@ -148,6 +148,37 @@ namespace {
 bool tooBig = false;
 int tooBigScreenW = 0, tooBigScreenH = 0;
 
+// Starts SDL's video on a display that answers and shows something; false
+// (and systemFailed) otherwise. Each success wants its SDL_QuitSubSystem.
+bool startVideo(void) {
+  if (!displayAnswersWithin(displayAnswerMs)) {
+    SDL_SetError("the display did not answer within %d ms", displayAnswerMs);
+    systemFailed = true;
+    return false;
+  }
+  bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  endDisplayProbe();
+  if (!started) {
+    systemFailed = true;
+    return false;
+  }
+  // A named display that refused for a moment is asked again a few times.
+  for (int tries = 0; tries < 10 && !realDisplay() && displayNamed(); ++tries) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Delay(20);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      systemFailed = true;
+      return false;
+    }
+  }
+  if (!realDisplay()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    systemFailed = true;
+    return false;
+  }
+  return true;
+}
+
 // The window with its outer top-left at (x, y): either its outer size is
 // given and the client is what the frame leaves of it, or the client size is
 // given and the window moves up and left only as far as it must to fit the
@@ -156,31 +187,7 @@ int tooBigScreenW = 0, tooBigScreenH = 0;
 PlatformWindow* openWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, bool clientSize,
                            const unsigned char* iconData, uint32_t iconSize) {
   tooBig = false;
-  if (!displayAnswersWithin(displayAnswerMs)) {
-    SDL_SetError("the display did not answer within %d ms", displayAnswerMs);
-    systemFailed = true;
-    return nullptr;
-  }
-  bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  endDisplayProbe();
-  if (!started) {
-    systemFailed = true;
-    return nullptr;
-  }
-  // A named display that refused for a moment is asked again a few times.
-  for (int tries = 0; tries < 10 && !realDisplay() && displayNamed(); ++tries) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Delay(20);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      systemFailed = true;
-      return nullptr;
-    }
-  }
-  if (!realDisplay()) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    systemFailed = true;
-    return nullptr;
-  }
+  if (!startVideo()) return nullptr;
   SDL_Rect screen = {0, 0, 0, 0};
   bool screenKnown = SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0;
   if (clientSize && screenKnown && (width > screen.w || height > screen.h)) {
@@ -246,6 +253,17 @@ PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t wi
 PlatformWindow* createWindowForClient(const char* title, int32_t x, int32_t y, int32_t clientWidth,
                                       int32_t clientHeight, const unsigned char* iconData, uint32_t iconSize) {
   return openWindow(title, x, y, clientWidth, clientHeight, true, iconData, iconSize);
+}
+
+bool windowScreenSize(int32_t* width, int32_t* height) {
+  if (!startVideo()) return false;
+  SDL_Rect screen = {0, 0, 0, 0};
+  bool known = SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0;
+  // Video stays started for the window that follows, which starts it again.
+  if (!known) return false;
+  *width = screen.w;
+  *height = screen.h;
+  return true;
 }
 
 bool windowTooBigForScreen(int32_t* screenWidth, int32_t* screenHeight) {

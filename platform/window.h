@@ -22,6 +22,9 @@ PlatformWindow* createWindow(const char* title, int32_t x, int32_t y, int32_t wi
 // when that client area is larger than the screen (windowTooBigForScreen).
 PlatformWindow* createWindowForClient(const char* title, int32_t x, int32_t y, int32_t clientWidth,
                                       int32_t clientHeight, const unsigned char* iconData, uint32_t iconSize);
+// The size of the screen windows open on; false when there is no display to
+// show them (the window that follows then fails as well).
+bool windowScreenSize(int32_t* width, int32_t* height);
 // True when the last window asked for did not fit the screen, whose size it gives.
 bool windowTooBigForScreen(int32_t* screenWidth, int32_t* screenHeight);
 // Sends MSG_DESTROY to the window procedure, then closes the window.

@@ -18,6 +18,7 @@
 #include "shell/start_trace.h"
 #include "shell/title.h"
 #include "shell/window_proc.h"
+#include "shell/window_settings.h"
 #include "view/game_window.h"
 #include "view/view.h"
 
@@ -53,6 +54,8 @@ StartUpResult startUp(void) {
   setWindowProc(windowProc);
 
   traceStartStep("main");
+  // An installed game opens as the player left it (the command line wins).
+  chooseWindowSize(stderr);
   mainWindow = createGameWindow();
   int32_t screenWidth = 0, screenHeight = 0;
   if (!mainWindow && windowTooBigForScreen(&screenWidth, &screenHeight)) {
@@ -78,6 +81,7 @@ StartUpResult startUp(void) {
   }
   updateWindowRect();
   if (startFullscreen) setFullscreen(true);
+  rememberWindowSize(windowIsFullscreen(mainWindow));
   loadBestScore();
   loadBitmaps(640, 480);
   traceStartStep("bitmaps");

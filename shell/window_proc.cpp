@@ -4,6 +4,7 @@
 #include "display/surfaces.h"
 #include "frontend/title_screen.h"
 #include "shell/replay_playback.h"
+#include "shell/window_settings.h"
 #include "view/game_window.h"
 #include "view/view.h"
 
@@ -27,6 +28,12 @@ static void closeGameWindow(void) {
   }
   // Without a window (or if it never told us) the program must still end.
   shutDown();
+}
+
+// F11 and Alt+Enter; an installed game remembers the choice.
+static void switchFullscreen(void) {
+  toggleFullscreen();
+  if (mainWindow) rememberWindowSize(windowIsFullscreen(mainWindow));
 }
 
 intptr_t windowProc(const Message* msg) {
@@ -54,12 +61,12 @@ intptr_t windowProc(const Message* msg) {
       return 0;
     case MSG_KEYDOWN:
       if (msg->wParam == keyEscape) closeGameWindow();
-      else if (msg->wParam == keyF11 && !shutDownDone) toggleFullscreen();
+      else if (msg->wParam == keyF11 && !shutDownDone) switchFullscreen();
       else requestPlaybackStop();
       return 1;
     case MSG_SYSKEYDOWN:
       if (msg->wParam == keyReturn && !shutDownDone) {
-        toggleFullscreen();
+        switchFullscreen();
         return 1;
       }
       return 0;

@@ -48,5 +48,6 @@ void setFullscreen(bool on) {
 }
 
 void toggleFullscreen(void) {
-  if (mainWindow) setFullscreen(!windowIsFullscreen(mainWindow));
+  if (!mainWindow) return;
+  setFullscreen(!windowIsFullscreen(mainWindow));
 }
