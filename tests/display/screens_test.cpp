@@ -237,7 +237,7 @@ TEST_F(Screens, AimingFollowsAbsolutePointerMoves) {
     EXPECT_EQ(at.x, m.x);
     EXPECT_EQ(at.y, m.y);
     // As the tick reads it: classic window pixels from the client origin.
-    TickInput input = readTickInput(false);
+    TickInput input = readTickInput();
     EXPECT_EQ(input.relX, m.x - clientOrigin.x);
     EXPECT_EQ(input.relY, m.y - clientOrigin.y);
   }
