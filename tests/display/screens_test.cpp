@@ -287,6 +287,8 @@ TEST_F(Screens, TheDialogIsCentredOnThePictureOutsideTheClassicWindow) {
   releaseDisplay();
   destroyWindow(mainWindow);
   mainWindow = nullptr;
+  releaseFont(scoreFont);
+  scoreFont = nullptr;
 
   windowScale = 2;
   open(createWindowForClient("scale two", 100, 50, 640, 480, nullptr, 0));
