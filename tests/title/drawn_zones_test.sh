@@ -18,17 +18,17 @@ export DISPLAY=":$(head -n1 "$dir/display")"
 
 # Starts the game with these options; sets win.
 launch() {
-  rm -f "$dir/ticks"
-  (cd "$dir" && NUBILO_TICK_TRACE="$dir/ticks" SDL_AUDIODRIVER=dummy exec "$game" "$@" >/dev/null 2>&1) &
+  rm -f "$dir/ticks" "$dir/title"
+  (cd "$dir" && NUBILO_TICK_TRACE="$dir/ticks" NUBILO_START_TRACE="$dir/title" SDL_AUDIODRIVER=dummy \
+    exec "$game" "$@" >/dev/null 2>&1) &
   gpid=$!
-  win=
-  for _ in $(seq 600); do
-    win=$(xdotool search --name '^Nubilo mini$' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
+  # Clicks made before the title screen shows do not count: wait for its
+  # first frame (a slow start under a sanitizer can take seconds).
+  for _ in $(seq 600); do [ -s "$dir/title" ] && break; sleep 0.1; done
+  [ -s "$dir/title" ] || fail "no title screen with $*"
+  win=$(xdotool search --name '^Nubilo mini$' 2>/dev/null | head -n1)
   [ -n "$win" ] || fail "no game window with $*"
-  sleep 1  # the title screen's first passes (and fullscreen)
+  sleep 0.3  # fullscreen settles
 }
 stop() { kill $gpid 2>/dev/null; wait $gpid 2>/dev/null; gpid=; }
 # Clicks frame pixel (fx, fy) of a frame shown as w x h at (left, top) of the window.
@@ -55,12 +55,12 @@ check() {
   ! ticked 15 || fail "$what: the panel above START started a game"
   ! dialogShown 5 || fail "$what: the panel above START opened the dialog"
   clickFrame 580 182  # low in SEND, below the classic zone
-  dialogShown || fail "$what: SEND's box did not open the dialog"
+  dialogShown 300 || fail "$what: SEND's box did not open the dialog"
   ! ticked 5 || fail "$what: SEND started a game"
   stop
   launch "$@"
   clickFrame 580 106  # low in START, below the classic zone
-  ticked || fail "$what: START's box did not start a game"
+  ticked 300 || fail "$what: START's box did not start a game"
   stop
   echo "$what: ok"
 }
