@@ -10,6 +10,7 @@
 
 #include "platform/window.h"
 #include "shell/options.h"
+#include "view/view.h"
 
 namespace {
 

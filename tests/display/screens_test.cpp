@@ -15,7 +15,7 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "frontend/send_dialog.h"
-#include "platform/dialog.h"
+#include "platform/dialog/dialog.h"
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/input.h"
@@ -259,7 +259,7 @@ void noteDialogPlace(DialogWindow* dialog, int, void*) {
 SDL_Rect placeOfTheDialog(void) {
   dialogPlace = SDL_Rect{-1, -1, 0, 0};
   dialogSetIdleHook(noteDialogPlace, nullptr);
-  runSendScoreDialog();
+  runSendScoreDialog(0);
   dialogSetIdleHook(nullptr, nullptr);
   return dialogPlace;
 }

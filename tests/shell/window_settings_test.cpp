@@ -10,7 +10,7 @@
 
 #include "shell/options.h"
 #include "shell/window_settings.h"
-#include "tests/shell/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/shell/temp_stream.h"
 
 namespace {
