@@ -6,12 +6,11 @@
 set -u
 game=$(realpath "$1")
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/private_x.sh"
 dir=$(mktemp -d)
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$dir/display" >/dev/null 2>&1 &
-xpid=$!
-trap 'kill $xpid 2>/dev/null; rm -rf "$dir"' EXIT
-for _ in $(seq 600); do [ -s "$dir/display" ] && break; sleep 0.1; done
-(cd "$dir" && DISPLAY=":$(head -n1 "$dir/display")" SDL_AUDIODRIVER=alsa NUBILO_START_TRACE="$dir/trace" \
+start_private_x 1024x768 "$dir"
+trap 'kill $private_x_pid 2>/dev/null; rm -rf "$dir"' EXIT
+(cd "$dir" && SDL_AUDIODRIVER=alsa NUBILO_START_TRACE="$dir/trace" \
   exec "$game" 2>"$dir/err") &
 gpid=$!
 for _ in $(seq 300); do [ -s "$dir/trace" ] && break; sleep 0.1; done

@@ -21,12 +21,10 @@ done
 # docks and launchers tie the window to the entry.
 class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$class" ] || { echo "the entry has no StartupWMClass"; exit 1; }
+. "$top/tests/support/private_x.sh"
 dir=$(mktemp -d)
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$dir/display" >/dev/null 2>&1 &
-xpid=$!
-trap 'kill $xpid 2>/dev/null || true; rm -rf "$dir"' EXIT
-for _ in $(seq 600); do [ -s "$dir/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$dir/display")"
+start_private_x 1024x768 "$dir"
+trap 'kill $private_x_pid 2>/dev/null || true; rm -rf "$dir"' EXIT
 game=$(cd "$build" && pwd)/nubilo-mini
 (cd "$dir" && SDL_AUDIODRIVER=dummy exec "$game" >/dev/null 2>&1) &
 gpid=$!

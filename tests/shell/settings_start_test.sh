@@ -7,13 +7,11 @@
 set -u
 game=$(realpath "$1")
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/private_x.sh"
 dir=$(mktemp -d)
-Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$dir/display" >/dev/null 2>&1 &
-xpid=$!
 gpid=
-trap '[ -n "$gpid" ] && kill $gpid 2>/dev/null; kill $xpid 2>/dev/null; rm -rf "$dir"' EXIT
-for _ in $(seq 600); do [ -s "$dir/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$dir/display")"
+start_private_x 1920x1080 "$dir"
+trap '[ -n "$gpid" ] && kill $gpid 2>/dev/null; kill $private_x_pid 2>/dev/null; rm -rf "$dir"' EXIT
 export XDG_DATA_HOME="$dir/data" SDL_AUDIODRIVER=dummy
 folder="$XDG_DATA_HOME/nubilo-mini"
 mkdir -p "$dir/cwd"

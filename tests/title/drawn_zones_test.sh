@@ -7,14 +7,12 @@
 set -u
 game=$(realpath "$1")
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/private_x.sh"
 dir=$(mktemp -d)
-Xvfb -displayfd 9 -screen 0 1280x720x24 -nolisten tcp 9>"$dir/display" >/dev/null 2>&1 &
-xpid=$!
 gpid=
-cleanup() { [ -n "$gpid" ] && kill $gpid 2>/dev/null; kill $xpid 2>/dev/null; rm -rf "$dir"; }
+start_private_x 1280x720 "$dir"
+cleanup() { [ -n "$gpid" ] && kill $gpid 2>/dev/null; kill $private_x_pid 2>/dev/null; rm -rf "$dir"; }
 trap cleanup EXIT
-for _ in $(seq 600); do [ -s "$dir/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$dir/display")"
 
 # Starts the game with these options; sets win.
 launch() {
