@@ -16,6 +16,7 @@
 #include "display/surfaces.h"
 #include "frontend/send_dialog.h"
 #include "platform/dialog/dialog.h"
+#include "platform/dialog/dialog_testing.h"
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/input.h"
