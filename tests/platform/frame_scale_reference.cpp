@@ -2,7 +2,7 @@
 // pixel's weight is the step between rounded running totals of the span it
 // covers, out of 64 across and 128 down, so the weights add up to exactly one;
 // the client pixel is the weighted sum of the frame pixels under it.
-#include "tests/display/frame_scale_reference.h"
+#include "tests/platform/frame_scale_reference.h"
 
 #include <SDL.h>
 

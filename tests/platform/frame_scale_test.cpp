@@ -2,7 +2,7 @@
 // way: every client pixel is the mean of the frame it covers, in real numbers.
 #include "platform/pixels/frame_scale.h"
 
-#include "tests/display/frame_scale_reference.h"
+#include "tests/platform/frame_scale_reference.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
