@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/end_signals.h"
+#include "platform/events_testing.h"
 #include "platform/input.h"
 #include "platform/video.h"
 

@@ -32,8 +32,6 @@ constexpr intptr_t keyF11 = 0x40000044;  // SDL's code for it
 bool peekMessage(Message* msg);
 // Hands a message to the window procedure.
 intptr_t dispatchMessage(const Message* msg);
-// Queues a message (the program's own, or a test's scripted one).
-void postMessage(uint32_t type, intptr_t wParam);
 void postQuitMessage(int exitCode);
 
 typedef intptr_t (*WindowProc)(const Message* msg);
@@ -48,15 +46,11 @@ void setGameWindowId(uint32_t sdlWindowId);
 // between its passes must not count those made before it appeared.
 void forgetEarlierPresses(void);
 
-// Empties the queue and forgets a pending quit (tests, and a fresh start).
-void clearMessages(void);
-
 // Modal windows (message boxes, dialogs) receive the SDL events of their own
 // windows through a filter while they are open; events of the game window's
 // input are dropped meanwhile. The filter returns true when it took the event.
 typedef bool (*ModalEventFilter)(const void* sdlEvent, void* context);
 void pushModalFilter(ModalEventFilter filter, void* context);
 void popModalFilter(void);
-bool modalOpen(void);
 // The window an SDL event belongs to (0 for events of no window).
 uint32_t eventWindowId(const void* sdlEvent);

@@ -1,4 +1,5 @@
 // Rectangles and points in whole pixels; right and bottom are exclusive.
+// The platform's own: it includes no game header, so not the game's world/rect.h.
 #pragma once
 #include <cstdint>
 

@@ -60,7 +60,6 @@ bool videoDrawText(VideoSurface* dst, PlatformFont* font, int32_t x, int32_t y, 
 // primary), as they are after every operation so far; ask again after the
 // next one (a fill is written only when the surface is next used).
 SDL_Surface* videoPixels(VideoSurface* surface);
-int videoSurfaceDepth(VideoSurface* surface);
 // Writes an off-screen surface's picture as 24-bit RGB: BMP for a path ending
 // in ".bmp" (any case), PNG otherwise. False when it could not.
 bool videoSaveFile(VideoSurface* surface, const char* path);

@@ -14,6 +14,7 @@
 #include "platform/dialog/msgbox.h"
 #include "platform/dialog/msgbox_testing.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "shell/best_score.h"
 #include "view/game_window.h"
 

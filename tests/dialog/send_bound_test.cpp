@@ -15,6 +15,7 @@
 #include "platform/dialog/msgbox.h"
 #include "platform/dialog/msgbox_testing.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "platform/input.h"
 #include "platform/input_testing.h"
 #include "platform/window.h"

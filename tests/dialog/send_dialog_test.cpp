@@ -18,6 +18,7 @@
 #include "platform/dialog/msgbox.h"
 #include "platform/dialog/msgbox_testing.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "ranking/ranking.h"
 #include "shell/best_score.h"
 #include "tests/support/loopback.h"

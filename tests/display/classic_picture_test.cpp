@@ -13,6 +13,7 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "platform/font.h"
 #include "platform/window.h"
 #include "tests/display/client_pixels.h"

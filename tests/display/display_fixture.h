@@ -8,6 +8,7 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "tests/display/test_sheets.h"
 
 inline Colour pixelAt(VideoSurface* s, int x, int y) {

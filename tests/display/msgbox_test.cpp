@@ -8,6 +8,7 @@
 
 #include "platform/dialog/msgbox.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "platform/font.h"
 #include "platform/window.h"
 

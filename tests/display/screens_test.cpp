@@ -18,6 +18,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_testing.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/pixels/frame_scale.h"

@@ -11,6 +11,7 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "platform/pixels/frame_scale.h"
 #include "platform/window.h"
 #include "view/game_window.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "platform/input.h"
 #include "platform/input_testing.h"
 #include "platform/message_pump.h"

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "shell/best_score.h"
 #include "shell/tick.h"
 #include "tests/support/scratch_dir.h"

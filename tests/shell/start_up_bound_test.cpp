@@ -20,6 +20,7 @@
 
 #include "platform/end_signals.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "shell/best_score.h"
 #include "shell/tick.h"
 #include "shell/window_proc.h"

@@ -5,6 +5,7 @@
 
 #include "display/surfaces.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "platform/video.h"
 #include "platform/video_testing.h"
 #include "platform/window.h"

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/clock_testing.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "platform/input.h"
 #include "platform/input_testing.h"
 #include "shell/window_proc.h"

@@ -8,6 +8,7 @@
 #include "display/draw.h"
 #include "display/surfaces.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "platform/video_testing.h"
 #include "shell/best_score.h"
 #include "shell/tick.h"
