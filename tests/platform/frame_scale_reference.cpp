@@ -39,6 +39,23 @@ bool onePerPixel(const std::vector<std::vector<Tap>>& a) {
   return std::all_of(a.begin(), a.end(), [](const std::vector<Tap>& t) { return t.size() == 1; });
 }
 
+// A frame pixel's channels as the sums take them: its shown colour, or for
+// RGB565 its 5, 6 and 5 bits.
+struct Channels {
+  uint32_t shown[3], bits[3];
+};
+
+// Every pixel value's channels (256 or 65536 of them).
+std::vector<Channels> channelsOf(const SDL_PixelFormat* format) {
+  std::vector<Channels> all(format->BytesPerPixel == 1 ? 256 : 65536);
+  for (uint32_t v = 0; v < all.size(); ++v) {
+    uint8_t r, g, b;
+    SDL_GetRGB(v, format, &r, &g, &b);
+    all[v] = Channels{{r, g, b}, {v >> 11, v >> 5 & 63, v & 31}};
+  }
+  return all;
+}
+
 uint32_t raw(const SDL_Surface* s, int x, int y) {
   const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
   return s->format->BytesPerPixel == 1 ? row[x] : reinterpret_cast<const uint16_t*>(row)[x];
@@ -55,6 +72,7 @@ void referenceFrameScale(uint32_t* texels, int pitch, int width, int height, con
   // Where every client pixel lies on one frame pixel the scaler copies its colour.
   const bool copies = onePerPixel(across) && onePerPixel(down);
   const bool raw565 = pixels->format->format == SDL_PIXELFORMAT_RGB565;
+  const std::vector<Channels> channels = channelsOf(pixels->format);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       uint32_t& out = *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(texels) + y * pitch + x * 4);
@@ -64,11 +82,9 @@ void referenceFrameScale(uint32_t* texels, int pitch, int width, int height, con
       for (const Tap& ty : down[y - dest->top])
         for (const Tap& tx : across[x - dest->left]) {
           const int fx = std::min(source->left + tx.at, lastColumn), fy = std::min(source->top + ty.at, lastRow);
-          const uint32_t v = raw(pixels, fx, fy);
-          uint8_t c[3];
-          SDL_GetRGB(v, pixels->format, &c[0], &c[1], &c[2]);
-          const uint32_t bits565[3] = {v >> 11, v >> 5 & 63, v & 31};
-          for (int k = 0; k < 3; ++k) sum[k] += uint64_t{raw565 && !copies ? bits565[k] : c[k]} * tx.weight * ty.weight;
+          const Channels& p = channels[raw(pixels, fx, fy)];
+          const uint32_t* c = raw565 && !copies ? p.bits : p.shown;
+          for (int k = 0; k < 3; ++k) sum[k] += uint64_t{c[k]} * tx.weight * ty.weight;
         }
       uint32_t rgb[3];
       for (int k = 0; k < 3; ++k) {
