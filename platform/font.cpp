@@ -1,10 +1,9 @@
-// Fonts through fontconfig and SDL_ttf. Widths are met by rasterising at a
+// Fonts through SDL_ttf (found by font_file.cpp). Widths are met by rasterising at a
 // different horizontal than vertical resolution, so narrowed glyphs stay sharp.
 #include "platform/font.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <cstring>
@@ -34,28 +33,6 @@ int digitAdvance(TTF_Font* font) {
 }
 
 }  // namespace
-
-bool findFontFile(const char* pattern, char* path, size_t pathSize) {
-  if (!pattern || !path || pathSize == 0 || !FcInit()) return false;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-  if (!pat) return false;
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
-  FcPatternDestroy(pat);
-  if (!match) return false;
-  FcChar8* file = nullptr;
-  bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file &&
-            std::strlen(reinterpret_cast<const char*>(file)) < pathSize;
-  if (ok) std::snprintf(path, pathSize, "%s", reinterpret_cast<const char*>(file));
-  FcPatternDestroy(match);
-  if (!ok) return false;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
 
 PlatformFont* createFont(const char* pattern, int cellHeight, int charWidth) {
   if (cellHeight <= 0 || charWidth < 0) return nullptr;
