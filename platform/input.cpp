@@ -1,11 +1,12 @@
-// Cursor and left button from the window system (SDL's global mouse state
-// where it cannot be asked), plus a latch for presses that came and went
-// between two queries.
+// Cursor and left button from the window system (the system's mouse state,
+// input_system.cpp, where it cannot be asked), plus a latch for presses that
+// came and went between two queries.
 #include "platform/input.h"
 #include "platform/input_testing.h"
 
 #include <SDL.h>
 
+#include "platform/input_system.h"
 #include "platform/pointer.h"
 
 static bool pressLatch = false;
@@ -19,9 +20,7 @@ PlatformPoint inputCursorScreen(void) {
   if (scripted) return scriptCursor;
   PlatformPoint at = {0, 0};
   if (queryPointer(pointerWindow, &at.x, &at.y, nullptr)) return at;
-  int x = 0, y = 0;
-  SDL_GetGlobalMouseState(&x, &y);
-  return PlatformPoint{x, y};
+  return systemCursorScreen();
 }
 
 void inputShowCursor(void) { SDL_ShowCursor(SDL_ENABLE); }
@@ -30,7 +29,7 @@ static bool buttonDown(void) {
   if (scripted) return scriptButton;
   bool down = false;
   if (queryPointer(pointerWindow, nullptr, nullptr, &down)) return down;
-  return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+  return systemButtonDown();
 }
 
 void inputSetPointerWindow(SDL_Window* window) { pointerWindow = window; }
