@@ -7,6 +7,7 @@
 
 #include "platform/end_signals.h"
 #include "platform/events_testing.h"
+#include "platform/idle.h"
 #include "platform/input.h"
 #include "platform/video.h"
 
@@ -127,7 +128,10 @@ bool peekMessage(Message* msg) {
     if (msg) *msg = Message{MSG_QUIT, quitCode};
     return true;
   }
-  if (queue.empty()) return false;
+  if (queue.empty()) {
+    platformIdle();
+    return false;
+  }
   Message m = queue.front();
   queue.pop_front();
   if (msg) *msg = m;
