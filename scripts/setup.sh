@@ -3,6 +3,9 @@
 #   scripts/setup.sh          the game and its whole test suite (scripts/test.sh)
 #   scripts/setup.sh --run    building and playing the game only (scripts/run.sh)
 #   scripts/setup.sh --server the ranking server only (scripts/ranking-server.sh)
+#   scripts/setup.sh --web    the browser build (scripts/web.sh) and its tests' driver;
+#                             it also adds the source lines (deb-src) of the
+#                             system's own suites, for the libraries it builds
 # With --list after the mode it prints the packages instead, one a line.
 # Safe to run again; uses sudo only when not root.
 set -euo pipefail
@@ -12,6 +15,7 @@ game=(
   fluid-soundfont-gm fonts-ipafont-gothic fonts-liberation
 )
 server=(lighttpd libsqlite3-dev postgresql libpq-dev)
+recommends=()
 case "${1:-}" in
   "" | --list)
     packages=(
@@ -23,11 +27,35 @@ case "${1:-}" in
     ) ;;
   --run) packages=("${build[@]}" "${game[@]}") ;;
   --server) packages=("${build[@]}" "${server[@]}") ;;
-  *) echo "usage: scripts/setup.sh [--run | --server] [--list]" >&2; exit 2 ;;
+  --web)
+    packages=(emscripten dpkg-dev vorbis-tools fonttools fontconfig fonts-ipafont-gothic fonts-liberation
+      python3 chromium)
+    # A node and npm of another origin already installed serve as well (Debian's
+    # npm package would conflict with them).
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+    # emscripten recommends numpy and scipy, which the build never uses.
+    recommends=(--no-install-recommends) ;;
+  *) echo "usage: scripts/setup.sh [--run | --server | --web] [--list]" >&2; exit 2 ;;
 esac
 if [ "${2:-}" = --list ] || [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
   exit 0
+fi
+if [ "${1:-}" = --web ]; then
+  sources=/etc/apt/sources.list.d/nubilo-mini-src.sources
+  if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources; then
+    . /etc/os-release
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Adding source lines for $VERSION_CODENAME to $sources"
+    printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" \
+      "Suites: $VERSION_CODENAME $VERSION_CODENAME-updates" "Components: main" \
+      "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" "" \
+      "Types: deb-src" "URIs: http://deb.debian.org/debian-security" "Suites: $VERSION_CODENAME-security" \
+      "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $sudo tee "$sources" >/dev/null
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  fi
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -46,7 +74,7 @@ online() {
   pg_lsclusters -h 2>/dev/null | awk '$4 == "online" { print $1 " " $2 }' || true
 }
 before=$(online)
-$sudo env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${missing[@]}"
+$sudo env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${recommends[@]}" "${missing[@]}"
 # Debian's postgresql makes and starts a system-wide cluster; the ranking and
 # its tests start their own (scripts/ranking-server.sh --postgres-here), so
 # one this install started is stopped and kept from starting at boot.

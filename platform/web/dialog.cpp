@@ -1,0 +1,155 @@
+// The dialog manager of the page: a dialog template becomes an HTML form over
+// the game (page.js draws it), with the template's captions, places, tab
+// order and default button. Keys and clicks come back as the command ids the
+// desktop dialog manager delivers, and the dialog procedure runs unchanged.
+// A second SDL window would take over the page's one canvas.
+#include "platform/dialog.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <emscripten.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/dialog_template.h"
+#include "platform/font.h"
+#include "platform/text.h"
+
+struct DialogWindow {
+  DialogProc proc;
+  bool ended;
+  intptr_t result;
+  int defaultId;
+  std::string fontFile;
+};
+
+namespace {
+
+DialogIdleHook idleHook = nullptr;
+void* idleContext = nullptr;
+
+EM_JS(void, pageDialogOpen, (const char* title, int x, int y, int w, int h, int pointSize), {
+  nubiloPage.dialogOpen(UTF8ToString(title), x, y, w, h, pointSize);
+});
+EM_JS(void, pageDialogItem, (int id, int kind, int tabStop, int isDefault, int readOnly, int x, int y, int w, int h,
+                             const char* text), {
+  nubiloPage.dialogItem(id, kind, tabStop, isDefault, readOnly, x, y, w, h, UTF8ToString(text));
+});
+EM_JS(void, pageDialogShow, (void), { nubiloPage.dialogShow(); });
+EM_JS(void, pageDialogClose, (void), { nubiloPage.dialogClose(); });
+EM_JS(int, pageDialogSetText, (int id, const char* text), { return nubiloPage.dialogSetText(id, UTF8ToString(text)); });
+EM_JS(int, pageDialogTextLength, (int id), { return lengthBytesUTF8(nubiloPage.dialogText(id) || ''); });
+EM_JS(int, pageDialogHasItem, (int id), { return nubiloPage.dialogText(id) === null ? 0 : 1; });
+EM_JS(void, pageDialogText, (int id, char* out, int size), { stringToUTF8(nubiloPage.dialogText(id) || '', out, size); });
+EM_JS(void, pageDialogFocus, (int id), { nubiloPage.dialogFocus(id); });
+EM_JS(int, pageDialogFocused, (void), { return nubiloPage.dialogFocused(); });
+// The next command id the form delivers (a button, Enter, Escape).
+EM_ASYNC_JS(int, pageDialogNext, (void), { return await nubiloPage.dialogNext(); });
+
+// Dialog base units from the dialog's font as the desktop manager takes them:
+// a dialog unit is a quarter of the first and an eighth of the second.
+void baseUnits(const char* face, int points, int* x, int* y, std::string* file) {
+  *x = 6;
+  *y = 12;
+  char path[1024];
+  if (!findFontFile(face, path, sizeof path) || (!TTF_WasInit() && TTF_Init() != 0)) return;
+  TTF_Font* font = TTF_OpenFontDPI(path, points > 0 ? points : 9, 96, 96);
+  if (!font) return;
+  *file = path;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &w, &h) == 0 && w > 0) {
+    *x = (w / 26 + 1) / 2;
+    *y = TTF_FontHeight(font);
+  }
+  TTF_CloseFont(font);
+}
+
+int kindOf(uint16_t atom) { return atom == classButton ? 1 : atom == classEdit ? 2 : 0; }
+
+}  // namespace
+
+intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, SDL_Window*, DialogProc proc,
+                        intptr_t param) {
+  static DialogTemplate tmpl;
+  if (!parseDialogTemplate(templateData, templateSize, &tmpl)) return -1;
+  DialogWindow dialog{proc, false, 0, dialogIdOk, ""};
+  int bx = 6, by = 12;
+  baseUnits(tmpl.face, tmpl.pointSize, &bx, &by, &dialog.fontFile);
+  pageDialogOpen(tmpl.title, tmpl.x * bx / 4, tmpl.y * by / 8, tmpl.width * bx / 4, tmpl.height * by / 8,
+                 tmpl.pointSize);
+  for (int i = 0; i < tmpl.itemCount; ++i) {
+    const DialogItemTemplate& t = tmpl.items[i];
+    bool isDefault = t.classAtom == classButton && (t.style & 0xF) == buttonStyleDefault;
+    if (isDefault && t.id != 0xFFFF) dialog.defaultId = t.id;
+    pageDialogItem(t.id == 0xFFFF ? -1 : t.id, kindOf(t.classAtom), (t.style & controlStyleTabStop) != 0, isDefault,
+                   (t.style & editStyleReadOnly) != 0, t.x * bx / 4, t.y * by / 8, t.width * bx / 4,
+                   t.height * by / 8, t.text);
+  }
+  if (proc && proc(&dialog, DLG_INITDIALOG, 0, param) != 0 && pageDialogFocused() < 0) {
+    // As the desktop manager does: the first tab stop takes the focus.
+    for (int i = 0; i < tmpl.itemCount; ++i)
+      if (tmpl.items[i].style & controlStyleTabStop) {
+        pageDialogFocus(tmpl.items[i].id);
+        break;
+      }
+  }
+  if (!dialog.ended) pageDialogShow();
+  for (int pass = 0; !dialog.ended; ++pass) {
+    if (idleHook) idleHook(&dialog, pass, idleContext);
+    if (dialog.ended) break;
+    int id = pageDialogNext();
+    if (id >= 0 && proc) proc(&dialog, DLG_COMMAND, static_cast<uintptr_t>(id & 0xFFFF), 0);
+  }
+  pageDialogClose();
+  return dialog.result;
+}
+
+void endDialog(DialogWindow* dialog, intptr_t result) {
+  if (!dialog) return;
+  dialog->ended = true;
+  dialog->result = result;
+}
+
+bool setDlgItemText(DialogWindow* dialog, int id, const char* text) {
+  if (!dialog) return false;
+  std::string utf8(text ? std::strlen(text) * 3 + 1 : 1, '\0');
+  cp932ToUtf8(text ? text : "", &utf8[0], utf8.size());
+  return pageDialogSetText(id, utf8.c_str()) != 0;
+}
+
+size_t getDlgItemText(DialogWindow* dialog, int id, char* buffer, size_t maxBytes) {
+  if (!buffer || maxBytes == 0) return 0;
+  buffer[0] = '\0';
+  if (!dialog || !pageDialogHasItem(id)) return 0;
+  std::string utf8(static_cast<size_t>(pageDialogTextLength(id)) + 1, '\0');
+  pageDialogText(id, &utf8[0], static_cast<int>(utf8.size()));
+  return utf8ToCp932(utf8.c_str(), buffer, maxBytes);
+}
+
+void setFocusToDialog(DialogWindow* dialog) {
+  if (dialog) pageDialogFocus(dialogNoItem);
+}
+
+void setFocusToDlgItem(DialogWindow* dialog, int id) {
+  if (dialog) pageDialogFocus(id);
+}
+
+int dialogFocusItem(DialogWindow* dialog) { return dialog ? pageDialogFocused() : dialogNoItem; }
+
+SDL_Window* dialogSdlWindow(DialogWindow*) { return nullptr; }
+
+void dialogSetIdleHook(DialogIdleHook hook, void* context) {
+  idleHook = hook;
+  idleContext = context;
+}
+
+const char* dialogFontFile(DialogWindow* dialog) { return dialog ? dialog->fontFile.c_str() : nullptr; }
+
+// What the form shows is the browser's business; these desktop views have no
+// counterpart beyond the text.
+const char* dialogItemTextUtf8(DialogWindow*, int) { return nullptr; }
+int dialogItemCaret(DialogWindow*, int) { return -1; }
+const char* dialogItemComposition(DialogWindow*, int) { return nullptr; }
+int dialogItemScroll(DialogWindow*, int) { return -1; }
+bool dialogItemRect(DialogWindow*, int, int*, int*, int*, int*) { return false; }

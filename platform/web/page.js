@@ -1,0 +1,261 @@
+// The page around the game: the stage's size, the fullscreen button, the
+// folders the game runs in, and the HTML dialog and message boxes the
+// program's dialog manager asks for (platform/web/dialog.cpp, msgbox.cpp).
+'use strict';
+
+(function () {
+  const area = document.getElementById('area');
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('canvas');
+  const overlay = document.getElementById('overlay');
+  const status = document.getElementById('status');
+  const effects = ['j.wav', 'b.wav', 'y.wav'];
+
+  // The stage is the frame's 4:3 box, as large as the area holds.
+  function fit() {
+    const w = area.clientWidth, h = area.clientHeight;
+    let sw = Math.min(w, Math.floor(h * 4 / 3));
+    let sh = Math.floor(sw * 3 / 4);
+    if (sw < 1 || sh < 1) sw = 640, sh = 480;
+    stage.style.width = sw + 'px';
+    stage.style.height = sh + 'px';
+    overlay.style.transform = 'scale(' + sw / 640 + ')';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else area.requestFullscreen().catch(() => {});
+  });
+  // Keys reach the game while its canvas has the focus.
+  canvas.addEventListener('pointerdown', () => canvas.focus());
+
+  // ---- the dialog ----
+  let dialog = null;
+
+  function commandOf(id) {
+    if (!dialog) return;
+    if (dialog.waiting) {
+      const resolve = dialog.waiting;
+      dialog.waiting = null;
+      resolve(id);
+    } else {
+      dialog.queued.push(id);
+    }
+  }
+
+  function focusIndex(index) {
+    dialog.focus = index;
+    if (index < 0) dialog.box.focus();
+    else dialog.items[index].element.focus();
+  }
+
+  // Next or previous tab stop in template order; from the dialog itself the
+  // first or the last, as the desktop's dialog manager does.
+  function tabFocus(backwards) {
+    const n = dialog.items.length;
+    let at = dialog.focus;
+    for (let step = 0; step < n; ++step) {
+      if (at < 0) at = backwards ? n - 1 : 0;
+      else at = (at + (backwards ? n - 1 : 1)) % n;
+      if (dialog.items[at].tabStop) return focusIndex(at);
+    }
+  }
+
+  function onDialogKey(e) {
+    if (e.isComposing || e.keyCode === 229) return;  // the input method's own keys
+    const focused = dialog.focus >= 0 ? dialog.items[dialog.focus] : null;
+    if (e.key === 'Tab') {
+      e.preventDefault();
+      tabFocus(e.shiftKey);
+    } else if (e.key === 'Enter') {
+      e.preventDefault();
+      if (!e.repeat) commandOf(focused && focused.kind === 1 ? focused.id : dialog.defaultId);
+    } else if (e.key === 'Escape') {
+      e.preventDefault();
+      if (!e.repeat) commandOf(2);
+    }
+    e.stopPropagation();
+  }
+
+  const page = {
+    dialogOpen(title, x, y, w, h) {
+      const box = document.createElement('div');
+      box.className = 'box dialog';
+      box.tabIndex = -1;
+      box.style.left = x + 'px';
+      box.style.top = y + 'px';
+      box.style.width = w + 4 + 'px';
+      const caption = document.createElement('div');
+      caption.className = 'caption';
+      caption.textContent = title;
+      const client = document.createElement('form');
+      client.className = 'client';
+      client.style.width = w + 'px';
+      client.style.height = h + 'px';
+      client.addEventListener('submit', (e) => e.preventDefault());
+      box.append(caption, client);
+      box.addEventListener('keydown', onDialogKey);
+      box.addEventListener('focusin', (e) => {
+        const i = dialog.items.findIndex((item) => item.element === e.target);
+        dialog.focus = i;
+      });
+      dialog = { box, client, items: [], focus: -1, defaultId: 1, queued: [], waiting: null };
+    },
+    dialogItem(id, kind, tabStop, isDefault, readOnly, x, y, w, h, text) {
+      let element;
+      if (kind === 1) {
+        element = document.createElement('button');
+        element.type = 'button';
+        element.textContent = text;
+        if (isDefault) element.classList.add('default'), (dialog.defaultId = id);
+        element.addEventListener('click', () => commandOf(id));
+      } else if (kind === 2) {
+        element = document.createElement('input');
+        element.type = 'text';
+        element.value = text;
+        element.readOnly = !!readOnly;
+        element.spellcheck = false;
+        element.autocomplete = 'off';
+      } else {
+        element = document.createElement('div');
+        element.className = 'label';
+        element.textContent = text;
+      }
+      element.classList.add('item');
+      if (id >= 0) element.dataset.id = id;
+      // Tab is the dialog's own (template order), not the browser's.
+      if (kind) element.tabIndex = -1;
+      Object.assign(element.style, { left: x + 'px', top: y + 'px', width: w + 'px', height: h + 'px' });
+      dialog.client.append(element);
+      dialog.items.push({ id, kind, tabStop: !!tabStop, element });
+    },
+    dialogShow() {
+      overlay.append(dialog.box);
+      focusIndex(dialog.focus);
+    },
+    dialogClose() {
+      if (dialog) dialog.box.remove();
+      dialog = null;
+      canvas.focus();
+    },
+    dialogFind(id) {
+      return dialog ? dialog.items.find((item) => item.id === id) : undefined;
+    },
+    dialogSetText(id, text) {
+      const item = page.dialogFind(id);
+      if (!item) return 0;
+      if (item.kind === 2) item.element.value = text;
+      else item.element.textContent = text;
+      return 1;
+    },
+    dialogText(id) {
+      const item = page.dialogFind(id);
+      if (!item) return null;
+      return item.kind === 2 ? item.element.value : item.element.textContent;
+    },
+    dialogFocus(id) {
+      if (!dialog) return;
+      const index = id < 0 ? -1 : dialog.items.findIndex((item) => item.id === id);
+      dialog.focus = index;
+      if (dialog.box.isConnected) focusIndex(index);
+    },
+    dialogFocused() {
+      return dialog && dialog.focus >= 0 ? dialog.items[dialog.focus].id : -1;
+    },
+    dialogNext() {
+      if (!dialog) return Promise.resolve(-1);
+      if (dialog.queued.length) return Promise.resolve(dialog.queued.shift());
+      return new Promise((resolve) => (dialog.waiting = resolve));
+    },
+
+    // ---- message boxes ----
+    messageBox(text, caption) {
+      return new Promise((resolve) => {
+        const box = document.createElement('div');
+        box.className = 'box message';
+        box.setAttribute('role', 'alertdialog');
+        const title = document.createElement('div');
+        title.className = 'caption';
+        title.textContent = caption || '\u00a0';
+        const p = document.createElement('p');
+        p.textContent = text;
+        const ok = document.createElement('button');
+        ok.type = 'button';
+        ok.textContent = 'OK';
+        const done = () => {
+          box.remove();
+          if (dialog) focusIndex(dialog.focus);
+          else canvas.focus();
+          resolve();
+        };
+        ok.addEventListener('click', done);
+        box.addEventListener('keydown', (e) => {
+          e.stopPropagation();
+          if (e.key === 'Enter' || e.key === 'Escape') e.preventDefault(), done();
+        });
+        box.append(title, p, ok);
+        overlay.append(box);
+        ok.focus();
+      });
+    },
+
+    gameEnded(code) {
+      status.textContent = code === 0 ? 'The game has ended. Reload the page to play again.'
+                                      : 'The game could not start (' + code + ').';
+    },
+  };
+  window.nubiloPage = page;
+
+  // ---- the folders: /play is the working folder; "NB.dat" and replays/
+  // in it lead into /save, kept in IndexedDB for this origin. ----
+  function syncFrom(fs, populate) {
+    return new Promise((resolve) => fs.syncfs(populate, (err) => resolve(!err)));
+  }
+
+  async function start() {
+    const FS = Module.FS;
+    FS.mkdir('/save');
+    FS.mount(Module.IDBFS, {}, '/save');
+    await syncFrom(FS, true);
+    try { FS.mkdir('/save/replays'); } catch (e) {}
+    FS.mkdir('/play');
+    for (const name of effects) FS.symlink('/game/' + name, '/play/' + name);
+    FS.symlink('/save/NB.dat', '/play/NB.dat');
+    FS.symlink('/save/replays', '/play/replays');
+    FS.chdir('/play');
+    // What the game writes reaches the browser's storage within a second.
+    let syncing = false;
+    setInterval(async () => {
+      if (syncing) return;
+      syncing = true;
+      await syncFrom(FS, false);
+      syncing = false;
+    }, 500);
+    const args = ['--scale', '2'];
+    const replay = new URLSearchParams(location.search).get('replay');
+    if (replay) {
+      // Only recordings of this origin.
+      const url = new URL(replay, location.href);
+      if (url.origin !== location.origin) return page.gameEnded(2);
+      const response = await fetch(url, { cache: 'no-store' }).catch(() => null);
+      if (!response || !response.ok) {
+        status.textContent = 'The recording could not be loaded.';
+        return;
+      }
+      FS.writeFile('/play/watch.replay', new Uint8Array(await response.arrayBuffer()));
+      args.push('--replay', '/play/watch.replay');
+    }
+    status.textContent = '';
+    canvas.focus();
+    Module.callMain(args);
+  }
+
+  window.Module = {
+    canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onRuntimeInitialized: () => { start(); },
+  };
+})();
