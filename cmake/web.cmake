@@ -78,5 +78,5 @@ endif()
 # The rules' tests, run under node.
 if(NUBILO_TESTS)
   enable_testing()
-  add_subdirectory(tests/web)
+  include(cmake/web_tests.cmake)
 endif()

@@ -99,7 +99,8 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
     if (idleHook) idleHook(&dialog, pass, idleContext);
     if (dialog.ended) break;
     int id = pageDialogNext();
-    if (id >= 0 && proc) proc(&dialog, DLG_COMMAND, static_cast<uintptr_t>(id & 0xFFFF), 0);
+    // The id in the low word, how it came (dialogNotify...) in the high word.
+    if (id >= 0 && proc) proc(&dialog, DLG_COMMAND, static_cast<uintptr_t>(id), 0);
   }
   pageDialogClose();
   return dialog.result;

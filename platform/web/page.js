@@ -74,7 +74,8 @@
       if (!e.repeat) commandOf(focused && focused.kind === 1 ? focused.id : dialog.defaultId);
     } else if (e.key === 'Escape') {
       e.preventDefault();
-      if (!e.repeat) commandOf(2);
+      // Marked as the Escape key, which the dialog procedure tells from a click.
+      if (!e.repeat) commandOf(2 | 1 << 16);
     }
     e.stopPropagation();
   }
