@@ -42,8 +42,9 @@ if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]
   echo "ranking-server: --port takes a number from 1 to 65535" >&2; exit 2
 fi
 # The folder goes into lighttpd's configuration as a quoted string.
-if [[ "$data" == *[\"\\$'\n']* ]]; then
-  echo "ranking-server: the data folder's name may not hold quotes, backslashes or line feeds" >&2; exit 2
+web=${NUBILO_WEB_DIR:-$top/build-web}
+if [[ "$data$web" == *[\"\\$'\n']* ]]; then
+  echo "ranking-server: the data and web folders' names may not hold quotes, backslashes or line feeds" >&2; exit 2
 fi
 # So does the database's URI.
 if [ -n "$database" ]; then
@@ -74,6 +75,7 @@ data=$(cd "$data" && pwd)
 export NBRANKING_DATABASE="$database"
 "$cgi" --prepare "$data"
 
+mkdir -p "$data/deflate-cache"
 config=$(<"$top/server/lighttpd.conf.in")
 config=${config//@PORT@/"$port"}
 config=${config//@BIND@/0.0.0.0}
@@ -81,6 +83,12 @@ config=${config//@DATA@/"$data"}
 config=${config//@CGI@/"$cgi"}
 {
   printf '%s\n' "$config"
+  # The game for the browser at /home/vendolin/play.html, once scripts/web.sh has built it.
+  if [ -f "$web/play.html" ]; then
+    web_config=$(<"$top/server/lighttpd-web.conf.in")
+    web_config=${web_config//@WEB@/"$web"}
+    printf '%s\n' "${web_config//@DATA@/"$data"}"
+  fi
   # IPv6 beside IPv4, where the machine has it.
   if [ -e /proc/net/if_inet6 ]; then printf '$SERVER["socket"] == "[::]:%s" { }\n' "$port"; fi
   # Started through sudo, lighttpd runs the script as the user who owns the data.
@@ -120,6 +128,7 @@ suffix=""
 [ "$port" = 80 ] || suffix=":$port"
 echo "Ranking page: http://localhost$suffix/home/vendolin/ranking.html (and http://$(hostname)$suffix/...)"
 echo "Play against it: scripts/run.sh --ranking http://localhost$suffix (from elsewhere: --ranking http://$(hostname)$suffix)"
+[ -f "$web/play.html" ] && echo "Play in the browser: http://localhost$suffix/home/vendolin/play.html"
 echo "Data in $data; Ctrl+C stops the server."
 wait "$server" || true
 # After a signal the trap has asked lighttpd to stop: let it finish.

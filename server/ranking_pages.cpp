@@ -116,6 +116,8 @@ std::string rankingHtml(const std::vector<StoredEntry>& rows) {
     }
     page += "</tbody>\n</table>\n";
   }
+  // The game itself is served beside the page when the browser build is there.
+  page += "<p><a href=\"play.html\">play in your browser</a></p>\n";
   page += "<p><a href=\"ranking.json\">ranking.json</a></p>\n</body>\n</html>\n";
   return page;
 }
