@@ -57,11 +57,26 @@ if [ "${1:-}" = --web ]; then
     $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
   fi
 fi
+# The browser tests' driver from npm, into the web build's folder (no
+# browser is downloaded: the tests use Debian's chromium).
+npm_tools() {
+  local dir=${NUBILO_WEB_DIR:-$top/build-web}/npm
+  if ! cmp -s "$top/tests/web/package.json" "$dir/package.json" || [ ! -d "$dir/node_modules/puppeteer-core" ]; then
+    mkdir -p "$dir"
+    cp "$top/tests/web/package.json" "$dir/package.json.new"
+    mv "$dir/package.json.new" "$dir/package.json"
+    (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error >/dev/null)
+  fi
+}
+top=$(cd "$(dirname "$0")/.." && pwd)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  [ "${1:-}" = --web ] && npm_tools
+  exit 0
+fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
@@ -99,3 +114,5 @@ if [[ " ${missing[*]} " == *" lighttpd "* ]]; then
   fi
   echo "Stopped and disabled Debian's own lighttpd service (the project runs its own)."
 fi
+[ "${1:-}" = --web ] && npm_tools
+exit 0

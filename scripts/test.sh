@@ -21,3 +21,11 @@ for dir in build build-sanitize; do
   xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
     ctest --test-dir "$top/$dir" --output-on-failure -j"$jobs" --timeout 300
 done
+
+# The browser build: the rules' tests under node, then the page in headless
+# Chromium against a loopback ranking server.
+echo "== browser build and tests in build-web"
+"$top/scripts/web.sh" --tests
+ctest --test-dir "$top/build-web/game" --output-on-failure --timeout 300
+NUBILO_WEB_DIR="$top/build-web" NUBILO_PUPPETEER="$top/build-web/npm/node_modules/puppeteer-core" \
+  node --test "$top/tests/web/browser_test.mjs"

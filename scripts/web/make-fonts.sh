@@ -16,7 +16,7 @@ cat "$top/tools/dialog/send_score.dlg" >>"$work/dialog-text.txt"
 subset() {
   local font=$1 text=$2 target=$3
   if [ ! -f "$target" ] || [ "$text" -nt "$target" ] || [ "$font" -nt "$target" ]; then
-    pyftsubset "$font" --text-file="$text" --output-file="$target.tmp" --layout-features='*' --no-hinting
+    pyftsubset "$font" --text-file="$text" --output-file="$target.tmp" --layout-features='*'
     mv "$target.tmp" "$target"
   fi
 }

@@ -3,6 +3,8 @@
 // leading into /save, the browser's own storage for this origin. It passes
 // the options: "--scale 2" (the canvas is the 640x480 frame, pixel for
 // pixel; the page scales its box) and "--replay FILE" for a run to watch.
+#include <emscripten.h>
+
 #include <cstdio>
 
 #include "platform/web/page.h"
@@ -10,6 +12,11 @@
 #include "shell/options.h"
 #include "shell/replay_playback.h"
 #include "shell/start_up.h"
+#include "world/world.h"
+
+// Ticks of the game on the screen, for the page's tests and benchmarks: a
+// frame presented during tick N is the frame after tick N.
+extern "C" EMSCRIPTEN_KEEPALIVE int pageTicks(void) { return tickCount; }
 
 int main(int argc, char** argv) {
   switch (parseOptions(argc, argv, stdout, stderr)) {

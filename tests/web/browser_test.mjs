@@ -1,0 +1,179 @@
+// The browser build against a loopback ranking server (lighttpd and the CGI,
+// as scripts/ranking-server.sh runs them), in Debian's headless Chromium:
+//   node --test tests/web/browser_test.mjs
+// NUBILO_WEB_DIR names the built page (build-web/), NUBILO_SIM the native
+// simulator that makes the reference frames.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync, copyFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, freePort, clickFrame, frameHook, readBest } from './page_driver.mjs';
+
+const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const web = process.env.NUBILO_WEB_DIR || join(top, 'build-web');
+const sim = process.env.NUBILO_SIM || join(web, 'host', 'tools', 'sim', 'nubilo-sim-snapshot');
+
+let server, browser, base, data;
+
+before(async () => {
+  data = mkdtempSync(join(tmpdir(), 'nubilo-web-'));
+  const port = await freePort();
+  server = spawn(join(top, 'scripts', 'ranking-server.sh'), ['--port', String(port), '--data', data],
+    { env: { ...process.env, NUBILO_WEB_DIR: web }, stdio: ['ignore', 'pipe', 'inherit'], detached: false });
+  await new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      if (seen.includes('Play in the browser')) resolve();
+    });
+    server.on('exit', (code) => reject(new Error('ranking server ended with ' + code + ': ' + seen)));
+  });
+  base = `http://127.0.0.1:${port}/home/vendolin/`;
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server && server.exitCode === null) {
+    const ended = new Promise((resolve) => server.on('exit', resolve));
+    server.kill('SIGTERM');
+    await ended;
+  }
+  if (data) rmSync(data, { recursive: true, force: true });
+});
+
+async function openPage(path) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 660 });
+  await frameHook(page);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(base + path);
+  await page.waitForFunction(() => window.__frames > 0, { timeout: 30000 });
+  assert.deepEqual(errors, []);
+  return page;
+}
+
+// The frame on the canvas now, as RGB bytes.
+async function frameNow(page) {
+  return Buffer.from(await page.evaluate(() => window.__frameRgb()), 'base64');
+}
+
+// One box of a 640x480 RGB frame.
+function region(frame, x0, y0, x1, y1) {
+  const out = [];
+  for (let y = y0; y < y1; ++y) out.push(frame.subarray((y * 640 + x0) * 3, (y * 640 + x1) * 3));
+  return Buffer.concat(out);
+}
+
+let afterGame = null;
+
+test('a game with no input ends on the title with 90 and best 90, which a reload still shows', async () => {
+  const page = await openPage('play.html');
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return r.width / r.height;
+  });
+  assert.equal(box, 4 / 3, 'the canvas box is the frame\'s 4:3');
+  // The title's first present shows the picture alone, the next one its numbers.
+  await page.waitForFunction(() => window.__frames > 1 && window.__sinceLastFrame() > 500, { timeout: 20000 });
+  const titleBefore = await frameNow(page);
+  await clickFrame(page, 580, 75);  // START
+  await page.waitForFunction(() => window.__ticks > 1, { timeout: 10000 });
+  await page.waitForFunction(() => {
+    try { return new Int32Array(Module.FS.readFile('/save/NB.dat').buffer)[0] === 90; } catch (e) { return false; }
+  }, { timeout: 60000 });
+  // Back on the title, whose numbers are drawn after its first present.
+  await page.waitForFunction(() => window.__ticksAtLastFrame === window.__ticks && window.__sinceLastFrame() > 500,
+    { timeout: 20000 });
+  afterGame = await frameNow(page);
+  assert.notDeepEqual(region(afterGame, 540, 240, 640, 400), region(titleBefore, 540, 240, 640, 400));
+  // What reaches IndexedDB survives a reload.
+  await new Promise((r) => setTimeout(r, 1200));
+  await page.reload();
+  await page.waitForFunction(() => window.__frames > 0, { timeout: 30000 });
+  assert.equal(await readBest(page), 90);
+  await page.waitForFunction(() => window.__frames > 1, { timeout: 10000 });
+  await page.waitForFunction(() => window.__sinceLastFrame() > 500, { timeout: 20000 });
+  const reloaded = await frameNow(page);
+  // The best box shows the same 90; the last score is 0 again.
+  assert.deepEqual(region(reloaded, 540, 320, 640, 370), region(afterGame, 540, 320, 640, 370));
+  assert.deepEqual(region(reloaded, 540, 240, 640, 290), region(titleBefore, 540, 240, 640, 290));
+  await page.close();
+});
+
+test('SEND through the page\'s form stores the entry; Escape sends nothing', async () => {
+  const page = await openPage('play.html');
+  await clickFrame(page, 580, 155);  // SEND
+  await page.waitForSelector('.box.dialog');
+  const shown = await page.evaluate(() => ({
+    caption: document.querySelector('.box.dialog .caption').textContent,
+    labels: Array.from(document.querySelectorAll('.box.dialog .label')).map((e) => e.textContent),
+    buttons: Array.from(document.querySelectorAll('.box.dialog button')).map((e) => e.textContent),
+    fields: Array.from(document.querySelectorAll('.box.dialog input')).map((e) => [e.dataset.id, e.value, e.readOnly]),
+    focused: document.activeElement.tagName,
+  }));
+  assert.equal(shown.caption, 'Send Score');
+  assert.deepEqual(shown.labels, ['名前', '一言', 'BEST\nSCORE', 'HPアドレス', '（必須）']);
+  assert.deepEqual(shown.buttons, ['CANSEL', 'SEND']);
+  // No game in this run yet: the score sent is this run's best, 0.
+  assert.deepEqual(shown.fields, [['1000', '', false], ['1001', '', false], ['1003', '0', true], ['1004', 'http://', false]]);
+  assert.equal(shown.focused, 'DIV', 'no control has the focus at first');
+  // Tab goes in template order: the buttons, the comment, the name.
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.id), '1001');
+  await page.keyboard.sendCharacter('雲乗り太郎');
+  await page.click('.box.dialog input[data-id="1000"]');
+  await page.keyboard.sendCharacter('やあ & こんにちは');
+  await page.click('.box.dialog button:nth-of-type(2)');  // SEND
+  await page.waitForSelector('.box.message');
+  const message = await page.evaluate(() => document.querySelector('.box.message p').textContent);
+  assert.equal(message, 'Send to\n\n' + base + 'ranking.html');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.querySelector('.box'));
+  const entries = await (await fetch(base + 'ranking.json')).json();
+  const list = Array.isArray(entries) ? entries : entries.entries || entries.ranking;
+  assert.equal(list.length, 1);
+  assert.equal(list[0].name, '雲乗り太郎');
+  assert.equal(list[0].comment, 'やあ & こんにちは');
+  assert.equal(list[0].score, 0);
+
+  // Reopened: the name and address come back, the comment is empty; Escape closes unsent.
+  await clickFrame(page, 580, 155);
+  await page.waitForSelector('.box.dialog');
+  assert.equal(await page.evaluate(() => document.querySelector('input[data-id="1001"]').value), '雲乗り太郎');
+  assert.equal(await page.evaluate(() => document.querySelector('input[data-id="1000"]').value), '');
+  await page.click('.box.dialog input[data-id="1000"]');
+  await page.keyboard.sendCharacter('not this');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.querySelector('.box'));
+  const again = await (await fetch(base + 'ranking.json')).json();
+  assert.equal((Array.isArray(again) ? again : again.entries || again.ranking).length, 1);
+  await page.close();
+});
+
+test('frames of a recording watched in the page are the simulator\'s, pixel for pixel', async () => {
+  const ticks = [1, 2, 50, 100, 150];
+  const recording = join(top, 'tests', 'web', 'watch.replay');
+  mkdirSync(join(data, 'www', 'home', 'vendolin'), { recursive: true });
+  copyFileSync(recording, join(data, 'www', 'home', 'vendolin', 'watch.replay'));
+  const expected = {};
+  for (const t of ticks) {
+    const png = join(data, `sim-${t}.png`);
+    execFileSync(sim, ['--replay', recording, '--snapshot', String(t), png], { stdio: ['ignore', 'ignore', 'inherit'] });
+    expected[t] = execFileSync('convert', [png, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
+  }
+  const page = await browser.newPage();
+  await frameHook(page, ticks);
+  await page.goto(base + 'play.html?replay=/home/vendolin/watch.replay');
+  await page.waitForFunction((n) => Object.keys(window.__captured).length === n, { timeout: 60000 }, ticks.length);
+  for (const t of ticks) {
+    const got = Buffer.from(await page.evaluate((k) => window.__capturedRgb(k), t), 'base64');
+    // The last column and row are the frame's left-overs, shown as their neighbours.
+    assert.ok(region(got, 0, 0, 639, 479).equals(region(expected[t], 0, 0, 639, 479)), `frame of tick ${t}`);
+  }
+  await page.close();
+});

@@ -1,0 +1,94 @@
+// Driving the game's page in Debian's Chromium through puppeteer-core (no
+// browser of its own is downloaded), for the browser tests and benchmarks.
+import { createServer } from 'node:net';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const puppeteer = require(process.env.NUBILO_PUPPETEER || 'puppeteer-core');
+
+export async function launchBrowser() {
+  // Nothing on the network but the loopback server: no updates, no reports.
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-default-apps',
+    '--disable-sync', '--no-first-run', '--metrics-recording-only', '--disable-domain-reliability',
+    '--disable-client-side-phishing-detection', '--no-pings', '--autoplay-policy=no-user-gesture-required'];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: process.env.NUBILO_CHROMIUM || '/usr/bin/chromium', headless: true, args });
+}
+
+// A port the system has just handed out and taken back.
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = createServer();
+    s.on('error', reject);
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// A click on the canvas at a pixel of the 640x480 frame.
+export async function clickFrame(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { x: b.left, y: b.top, w: b.width, h: b.height };
+  });
+  const px = r.x + (x + 0.5) * r.w / 640, py = r.y + (y + 0.5) * r.h / 480;
+  await page.mouse.move(px, py);
+  await page.mouse.down();
+  await new Promise((resolve) => setTimeout(resolve, 80));
+  await page.mouse.up();
+}
+
+// Watches what the game presents: every frame reaches the canvas through one
+// putImageData of the whole 640x480 picture. Frames presented during the
+// ticks asked for are kept, as RGB.
+export async function frameHook(page, ticks = []) {
+  await page.evaluateOnNewDocument((wanted) => {
+    window.__frames = 0;
+    window.__captured = {};
+    window.__lastFrame = null;
+    window.__ticksAtLastFrame = -1;
+    window.__firstFrameAt = 0;
+    let lastAt = 0;
+    const rgb = (data) => {
+      const out = new Uint8Array(640 * 480 * 3);
+      for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
+        out[j] = data[i];
+        out[j + 1] = data[i + 1];
+        out[j + 2] = data[i + 2];
+      }
+      return out;
+    };
+    const ticksNow = () => (window.Module && Module._pageTicks ? Module._pageTicks() : -1);
+    Object.defineProperty(window, '__ticks', { get: ticksNow });
+    window.__sinceLastFrame = () => performance.now() - lastAt;
+    // Bytes to the test as base64: far faster than an array of numbers.
+    window.__base64 = (a) => {
+      let s = '';
+      for (let i = 0; i < a.length; i += 8192) s += String.fromCharCode.apply(null, a.subarray(i, i + 8192));
+      return btoa(s);
+    };
+    window.__frameRgb = () => window.__base64(rgb(window.__lastFrame));
+    window.__capturedRgb = (t) => window.__base64(window.__captured[t]);
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      if (image.width === 640 && image.height === 480) {
+        if (!window.__frames) window.__firstFrameAt = performance.now();
+        window.__frames++;
+        lastAt = performance.now();
+        window.__lastFrame = image.data.slice();
+        const t = ticksNow();
+        window.__ticksAtLastFrame = t;
+        if (wanted.includes(t) && !(t in window.__captured)) window.__captured[t] = rgb(image.data);
+      }
+      return put.call(this, image, ...rest);
+    };
+  }, ticks);
+}
+
+// The best score the page keeps, from its storage.
+export async function readBest(page) {
+  return page.evaluate(() => new Int32Array(Module.FS.readFile('/save/NB.dat').buffer.slice(0, 4))[0]);
+}
