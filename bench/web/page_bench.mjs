@@ -1,0 +1,103 @@
+// Figures of the browser build served by a loopback ranking server, in
+// Debian's headless Chromium (a benchmark, not a test: it prints, it does
+// not judge):
+//   node bench/web/page_bench.mjs [LOADS]
+// - load: navigation start to the first title frame on the canvas, LOADS
+//   fresh loads (default 5), median and range;
+// - transferred: the bytes on the wire for everything the page loads
+//   (compressed where the server compresses), and each file's share;
+// - per tick: the page's main-thread busy time (DevTools' TaskDuration) over
+//   the ticks of a watched recording, divided by the ticks.
+// Environment as for tests/web/browser_test.mjs.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync, copyFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, freePort, frameHook } from '../../tests/web/page_driver.mjs';
+
+const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const web = process.env.NUBILO_WEB_DIR || join(top, 'build-web');
+const loads = Number(process.argv[2] || 5);
+
+function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+
+async function main() {
+  const data = mkdtempSync(join(tmpdir(), 'nubilo-web-bench-'));
+  const port = await freePort();
+  const server = spawn(join(top, 'scripts', 'ranking-server.sh'), ['--port', String(port), '--data', data],
+    { env: { ...process.env, NUBILO_WEB_DIR: web }, stdio: ['ignore', 'pipe', 'inherit'] });
+  await new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (c) => { seen += c; if (seen.includes('Play in the browser')) resolve(); });
+    server.on('exit', (code) => reject(new Error('ranking server ended with ' + code)));
+  });
+  const base = `http://127.0.0.1:${port}/home/vendolin/`;
+  mkdirSync(join(data, 'www', 'home', 'vendolin'), { recursive: true });
+  copyFileSync(join(top, 'tests', 'web', 'watch.replay'), join(data, 'www', 'home', 'vendolin', 'watch.replay'));
+  const browser = await launchBrowser();
+  try {
+    // Load to the first frame, each load in a fresh context (nothing cached).
+    const times = [];
+    let bytes = null;
+    for (let i = 0; i < loads; ++i) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({ width: 800, height: 660 });
+      await frameHook(page);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.enable');
+      const sizes = {};
+      const urls = {};
+      cdp.on('Network.responseReceived', (e) => { urls[e.requestId] = e.response.url; });
+      cdp.on('Network.loadingFinished', (e) => { sizes[e.requestId] = e.encodedDataLength; });
+      await page.goto(base + 'play.html');
+      await page.waitForFunction(() => window.__frames > 0, { timeout: 30000 });
+      times.push(await page.evaluate(() => window.__firstFrameAt));
+      await new Promise((r) => setTimeout(r, 300));
+      if (!bytes) {
+        bytes = {};
+        for (const id of Object.keys(sizes)) if (urls[id]) bytes[urls[id].replace(base, '')] = sizes[id];
+      }
+      await context.close();
+    }
+    console.log(`load to the first title frame: median ${median(times).toFixed(0)} ms ` +
+      `(${Math.min(...times).toFixed(0)}-${Math.max(...times).toFixed(0)} ms, ${loads} loads)`);
+    const total = Object.values(bytes).reduce((a, b) => a + b, 0);
+    console.log(`transferred: ${(total / 1e6).toFixed(2)} MB in ${Object.keys(bytes).length} files`);
+    for (const [name, n] of Object.entries(bytes).sort((a, b) => b[1] - a[1]))
+      console.log(`  ${name.padEnd(16)} ${(n / 1e3).toFixed(1).padStart(8)} kB`);
+
+    // Main-thread time per tick while a recording plays.
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 660 });
+    await frameHook(page);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Performance.enable');
+    const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+    await page.goto(base + 'play.html?replay=/home/vendolin/watch.replay');
+    await page.waitForFunction(() => window.__ticks >= 10, { timeout: 30000 });
+    const t0 = await page.evaluate(() => window.__ticks);
+    const busy0 = await metric('TaskDuration'), script0 = await metric('ScriptDuration');
+    await page.waitForFunction(() => window.__ticks >= 130, { timeout: 60000 });
+    const t1 = await page.evaluate(() => window.__ticks);
+    const busy1 = await metric('TaskDuration'), script1 = await metric('ScriptDuration');
+    const ticks = t1 - t0;
+    console.log(`main thread per tick: ${((busy1 - busy0) * 1000 / ticks).toFixed(2)} ms busy, ` +
+      `${((script1 - script0) * 1000 / ticks).toFixed(2)} ms of it script (${ticks} ticks)`);
+  } finally {
+    await browser.close();
+    const ended = new Promise((resolve) => server.on('exit', resolve));
+    server.kill('SIGTERM');
+    await ended;
+    rmSync(data, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
