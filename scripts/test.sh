@@ -25,7 +25,8 @@ done
 # The browser build: the rules' tests under node, then the page in headless
 # Chromium against a loopback ranking server.
 echo "== browser build and tests in build-web"
-"$top/scripts/web.sh" --tests
+# The plain build has the host tools the web build runs.
+NUBILO_HOST_BUILD="$top/build" "$top/scripts/web.sh" --tests
 ctest --test-dir "$top/build-web/game" --output-on-failure --timeout 300
 NUBILO_WEB_DIR="$top/build-web" NUBILO_PUPPETEER="$top/build-web/npm/node_modules/puppeteer-core" \
-  node --test "$top/tests/web/browser_test.mjs"
+  NUBILO_SIM="$top/build/tools/sim/nubilo-sim-snapshot" node --test "$top/tests/web/browser_test.mjs"

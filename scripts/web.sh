@@ -4,6 +4,7 @@
 # packages: emscripten, and SDL2, freetype, SDL2_ttf and SDL2_mixer built from
 # their Debian source packages into build-web/prefix (kept between runs).
 #   scripts/web.sh [--tests]     --tests also builds the rules' tests for node
+# NUBILO_WEB_DIR: another folder than build-web/.
 # Safe to run again; only what changed is rebuilt.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,9 +26,12 @@ if [ ! -d "$EM_CACHE" ]; then
 fi
 mkdir -p "$out"
 
-# Host tools and the resource table, built natively (they run at build time).
-host=$out/host
-cmake -S "$top" -B "$host" -DCMAKE_BUILD_TYPE=Release -DNUBILO_TESTS=OFF -DNUBILO_BENCH=OFF >/dev/null
+# Host tools and the resource table, built natively (they run at build time);
+# NUBILO_HOST_BUILD may name a native build folder that has them already.
+host=${NUBILO_HOST_BUILD:-$out/host}
+if [ -z "${NUBILO_HOST_BUILD:-}" ]; then
+  cmake -S "$top" -B "$host" -DCMAKE_BUILD_TYPE=Release -DNUBILO_TESTS=OFF -DNUBILO_BENCH=OFF >/dev/null
+fi
 cmake --build "$host" -j"$jobs" --target nubilo_resources nubilo-render nubilo-sound-files nubilo-cp932-file \
   nubilo-sim-snapshot >/dev/null
 

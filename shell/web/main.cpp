@@ -12,11 +12,11 @@
 #include "shell/options.h"
 #include "shell/replay_playback.h"
 #include "shell/start_up.h"
-#include "world/world.h"
+#include "shell/tick.h"
 
 // Ticks of the game on the screen, for the page's tests and benchmarks: a
 // frame presented during tick N is the frame after tick N.
-extern "C" EMSCRIPTEN_KEEPALIVE int pageTicks(void) { return tickCount; }
+extern "C" EMSCRIPTEN_KEEPALIVE int pageTicks(void) { return gameWorld.tickCount; }
 
 int main(int argc, char** argv) {
   switch (parseOptions(argc, argv, stdout, stderr)) {
