@@ -14,8 +14,9 @@
   // The stage is the frame's 4:3 box, as large as the area holds.
   function fit() {
     const w = area.clientWidth, h = area.clientHeight;
-    let sw = Math.min(w, Math.floor(h * 4 / 3));
-    let sh = Math.floor(sw * 3 / 4);
+    // A multiple of 4 wide, so the box is exactly 4:3 in whole pixels.
+    let sw = Math.floor(Math.min(w, h * 4 / 3) / 4) * 4;
+    let sh = sw * 3 / 4;
     if (sw < 1 || sh < 1) sw = 640, sh = 480;
     stage.style.width = sw + 'px';
     stage.style.height = sh + 'px';
@@ -234,6 +235,8 @@
       await syncFrom(FS, false);
       syncing = false;
     }, 500);
+    // And once more as the page goes away (best effort: the browser may not wait).
+    window.addEventListener('pagehide', () => FS.syncfs(false, () => {}));
     const args = ['--scale', '2'];
     const replay = new URLSearchParams(location.search).get('replay');
     if (replay) {

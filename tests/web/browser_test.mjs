@@ -90,18 +90,38 @@ test('a game with no input ends on the title with 90 and best 90, which a reload
   await page.waitForFunction(() => window.__ticksAtLastFrame === window.__ticks && window.__sinceLastFrame() > 500,
     { timeout: 20000 });
   afterGame = await frameNow(page);
+  // The game's recording went where the desktop's goes, into the kept folder.
+  const replays = await page.evaluate(() => Module.FS.readdir('/save/replays').filter((n) => n.endsWith('.replay')));
+  assert.equal(replays.filter((n) => /^\d{8}-\d{6}-90\.replay$/.test(n)).length, 1, replays.join(' '));
   assert.notDeepEqual(region(afterGame, 540, 240, 640, 400), region(titleBefore, 540, 240, 640, 400));
-  // What reaches IndexedDB survives a reload.
-  await new Promise((r) => setTimeout(r, 1200));
+  // What reaches IndexedDB (the page syncs every half second) survives a reload.
+  await page.evaluate(() => new Promise((resolve) => Module.FS.syncfs(false, resolve)));
   await page.reload();
   await page.waitForFunction(() => window.__frames > 0, { timeout: 30000 });
   assert.equal(await readBest(page), 90);
+  assert.deepEqual(await page.evaluate(() => Module.FS.readdir('/save/replays').filter((n) => n.endsWith('.replay'))),
+    replays);
   await page.waitForFunction(() => window.__frames > 1, { timeout: 10000 });
   await page.waitForFunction(() => window.__sinceLastFrame() > 500, { timeout: 20000 });
   const reloaded = await frameNow(page);
   // The best box shows the same 90; the last score is 0 again.
   assert.deepEqual(region(reloaded, 540, 320, 640, 370), region(afterGame, 540, 320, 640, 370));
   assert.deepEqual(region(reloaded, 540, 240, 640, 290), region(titleBefore, 540, 240, 640, 290));
+  await page.close();
+});
+
+test('a touch works as the mouse: a tap on START starts a game', async () => {
+  const page = await openPage('play.html');
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { x: b.left, y: b.top, w: b.width, h: b.height };
+  });
+  // A tap between the boxes does nothing; one on START starts the game.
+  await page.touchscreen.tap(r.x + 580 * r.w / 640, r.y + 115 * r.h / 480);
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  assert.equal(await page.evaluate(() => window.__ticks), 0);
+  await page.touchscreen.tap(r.x + 580 * r.w / 640, r.y + 75 * r.h / 480);
+  await page.waitForFunction(() => window.__ticks > 2, { timeout: 10000 });
   await page.close();
 });
 
