@@ -1,6 +1,7 @@
 # The browser build (scripts/web.sh runs it under emcmake). The same game
-# folders; a file of platform/web/ takes the place of the platform file of its
-# name, and shell/web/main.cpp that of the desktop's entry. SDL and its
+# folders; a file of platform/web/ (encoding/web/) takes the place of the one
+# at the same place in platform/ (encoding/), and shell/web/main.cpp that of
+# the desktop's entry. SDL and its
 # libraries come from NUBILO_WEB_PREFIX, built from Debian's sources, and are
 # linked by path: emcc would turn -lSDL2_mixer into a download of its own.
 set(NUBILO_WEB_PREFIX "" CACHE PATH "Prefix holding SDL2, SDL2_ttf, freetype and SDL2_mixer built for wasm")
@@ -16,15 +17,18 @@ set(web_libs ${NUBILO_WEB_PREFIX}/lib/libSDL2_mixer.a ${NUBILO_WEB_PREFIX}/lib/l
 add_compile_options(-Wall -Wextra)
 include_directories(${CMAKE_SOURCE_DIR} ${web_inc})
 
-# Sources of one folder; a same-named file of SUBSTITUTES replaces its namesake.
+# Sources of one folder and those below it; a file of SUBSTITUTES at the same
+# place below it (platform/web/dialog/msgbox.cpp for platform/dialog/msgbox.cpp)
+# replaces its namesake.
 function(nubilo_web_sources out dir)
   cmake_parse_arguments(arg "" "SUBSTITUTES" "DROP" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/web/")
+  list(FILTER srcs EXCLUDE REGEX "/shell/main\\.cpp$")
   if(arg_SUBSTITUTES)
-    file(GLOB subs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${arg_SUBSTITUTES}/*.cpp)
+    file(GLOB_RECURSE subs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${arg_SUBSTITUTES}/*.cpp)
     foreach(s ${subs})
-      get_filename_component(n ${s} NAME)
+      file(RELATIVE_PATH n ${CMAKE_SOURCE_DIR}/${arg_SUBSTITUTES} ${s})
       list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${dir}/${n})
     endforeach()
     list(APPEND srcs ${subs})
@@ -39,16 +43,18 @@ endfunction()
 # (the music comes pre-rendered), the dialog's own drawing and editing (the
 # page's form does both), PNG snapshots.
 nubilo_web_sources(platform_srcs platform SUBSTITUTES platform/web
-  DROP music_synth.cpp midi_programs.cpp dialog_draw.cpp dialog_edit.cpp)
-nubilo_web_sources(display_srcs display DROP snapshot.cpp)
+  DROP music_synth.cpp midi_programs.cpp dialog/dialog_draw.cpp dialog/dialog_edit.cpp video_file.cpp)
+nubilo_web_sources(encoding_srcs encoding SUBSTITUTES encoding/web)
+nubilo_web_sources(view_srcs view)
+nubilo_web_sources(display_srcs display)
 nubilo_web_sources(world_srcs world)
 nubilo_web_sources(audio_srcs audio)
 nubilo_web_sources(ranking_srcs ranking)
 nubilo_web_sources(frontend_srcs frontend)
 nubilo_web_sources(shell_srcs shell)
 
-add_library(nubilo_web_game STATIC ${platform_srcs} ${display_srcs} ${world_srcs} ${audio_srcs} ${ranking_srcs}
-  ${frontend_srcs} ${shell_srcs} ${CMAKE_SOURCE_DIR}/resources/resources.cpp
+add_library(nubilo_web_game STATIC ${platform_srcs} ${encoding_srcs} ${view_srcs} ${display_srcs} ${world_srcs}
+  ${audio_srcs} ${ranking_srcs} ${frontend_srcs} ${shell_srcs} ${CMAKE_SOURCE_DIR}/resources/resources.cpp
   ${NUBILO_HOST_BUILD}/resources/resource_table.cpp ${NUBILO_HOST_BUILD}/tools/cp932/cp932_table.cpp)
 target_compile_definitions(nubilo_web_game PRIVATE NUBILO_VERSION="${PROJECT_VERSION}"
   NUBILO_RANKING_HOST="${NUBILO_RANKING_HOST}" NUBILO_RANKING_PAGE_URL="${NUBILO_RANKING_PAGE_URL}")

@@ -1,6 +1,6 @@
 // Code page 932 by the tables made from the C library's converter at build
 // time (tools/cp932): the browser's C library has no such converter.
-#include "platform/text.h"
+#include "encoding/text.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 // order and default button. Keys and clicks come back as the command ids the
 // desktop dialog manager delivers, and the dialog procedure runs unchanged.
 // A second SDL window would take over the page's one canvas.
-#include "platform/dialog.h"
+#include "platform/dialog/dialog.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dialog_template.h"
+#include "platform/dialog/dialog_template.h"
 #include "platform/font.h"
-#include "platform/text.h"
+#include "encoding/text.h"
 
 struct DialogWindow {
   DialogProc proc;

@@ -1,6 +1,6 @@
 // Message boxes of the page: an HTML box over the game with the text, the
 // caption and an OK button; the program waits until it is dismissed.
-#include "platform/msgbox.h"
+#include "platform/dialog/msgbox.h"
 
 #include <emscripten.h>
 
