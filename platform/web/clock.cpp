@@ -8,8 +8,7 @@
 
 #include "platform/web/yield.h"
 
-static bool scripted = false;
-static uint32_t scriptedNow = 0;
+// No scripted clock here: a page's tests drive the real one.
 static bool yielded = false;
 
 void pageYield(unsigned ms) {
@@ -24,28 +23,18 @@ bool pageYieldedSinceLastAsk(void) {
 }
 
 uint64_t clockNowMicros(void) {
-  if (scripted) return static_cast<uint64_t>(scriptedNow) * 1000u;
   return static_cast<uint64_t>(std::floor(emscripten_get_now() * 1000.0));
 }
 
 uint32_t clockNow(void) {
-  if (scripted) return scriptedNow;
   return static_cast<uint32_t>(clockNowMicros() / 1000u);
 }
 
 void clockSleep(uint32_t ms) {
-  if (scripted) {
-    scriptedNow += ms;
-    return;
-  }
   pageYield(ms);
 }
 
 void clockSleepUntil(uint32_t due) {
-  if (scripted) {
-    if (static_cast<int32_t>(due - scriptedNow) > 0) scriptedNow = due;
-    return;
-  }
   // A timer may fire a little early: wait again for what is left.
   for (;;) {
     int32_t left = static_cast<int32_t>(due - clockNow());
@@ -53,14 +42,3 @@ void clockSleepUntil(uint32_t due) {
     pageYield(static_cast<unsigned>(left));
   }
 }
-
-void clockScriptBegin(uint32_t start) {
-  scripted = true;
-  scriptedNow = start;
-}
-
-void clockScriptEnd(void) { scripted = false; }
-
-bool clockScripted(void) { return scripted; }
-
-void clockScriptAdvance(uint32_t ms) { scriptedNow += ms; }

@@ -139,7 +139,3 @@ long netReceive(NetSocket s, void* data, size_t size, NetDeadline) {
 }
 
 void netClose(NetSocket s) { exchanges.erase(s); }
-
-void netSetResolver(NetNameLookup, NetAddressLookup) {}
-void netSetServiceLookup(NetServiceLookup) {}
-void netSetPortMap(NetPortMap) {}

@@ -21,13 +21,9 @@ struct DialogWindow {
   bool ended;
   intptr_t result;
   int defaultId;
-  std::string fontFile;
 };
 
 namespace {
-
-DialogIdleHook idleHook = nullptr;
-void* idleContext = nullptr;
 
 EM_JS(void, pageDialogOpen, (const char* title, int x, int y, int w, int h, int pointSize), {
   nubiloPage.dialogOpen(UTF8ToString(title), x, y, w, h, pointSize);
@@ -39,9 +35,9 @@ EM_JS(void, pageDialogItem, (int id, int kind, int tabStop, int isDefault, int r
 EM_JS(void, pageDialogShow, (void), { nubiloPage.dialogShow(); });
 EM_JS(void, pageDialogClose, (void), { nubiloPage.dialogClose(); });
 EM_JS(int, pageDialogSetText, (int id, const char* text), { return nubiloPage.dialogSetText(id, UTF8ToString(text)); });
-EM_JS(int, pageDialogTextLength, (int id), { return lengthBytesUTF8(nubiloPage.dialogText(id) || ''); });
+EM_JS(int, pageDialogTextLength, (int id), { return lengthBytesUTF8(nubiloPage.dialogText(id) || String()); });
 EM_JS(int, pageDialogHasItem, (int id), { return nubiloPage.dialogText(id) === null ? 0 : 1; });
-EM_JS(void, pageDialogText, (int id, char* out, int size), { stringToUTF8(nubiloPage.dialogText(id) || '', out, size); });
+EM_JS(void, pageDialogText, (int id, char* out, int size), { stringToUTF8(nubiloPage.dialogText(id) || String(), out, size); });
 EM_JS(void, pageDialogFocus, (int id), { nubiloPage.dialogFocus(id); });
 EM_JS(int, pageDialogFocused, (void), { return nubiloPage.dialogFocused(); });
 // The next command id the form delivers (a button, Enter, Escape).
@@ -49,14 +45,13 @@ EM_ASYNC_JS(int, pageDialogNext, (void), { return await nubiloPage.dialogNext();
 
 // Dialog base units from the dialog's font as the desktop manager takes them:
 // a dialog unit is a quarter of the first and an eighth of the second.
-void baseUnits(const char* face, int points, int* x, int* y, std::string* file) {
+void baseUnits(const char* face, int points, int* x, int* y) {
   *x = 6;
   *y = 12;
   char path[1024];
   if (!findFontFile(face, path, sizeof path) || (!TTF_WasInit() && TTF_Init() != 0)) return;
   TTF_Font* font = TTF_OpenFontDPI(path, points > 0 ? points : 9, 96, 96);
   if (!font) return;
-  *file = path;
   int w = 0, h = 0;
   if (TTF_SizeUTF8(font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &w, &h) == 0 && w > 0) {
     *x = (w / 26 + 1) / 2;
@@ -73,9 +68,9 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
                         intptr_t param) {
   static DialogTemplate tmpl;
   if (!parseDialogTemplate(templateData, templateSize, &tmpl)) return -1;
-  DialogWindow dialog{proc, false, 0, dialogIdOk, ""};
+  DialogWindow dialog{proc, false, 0, dialogIdOk};
   int bx = 6, by = 12;
-  baseUnits(tmpl.face, tmpl.pointSize, &bx, &by, &dialog.fontFile);
+  baseUnits(tmpl.face, tmpl.pointSize, &bx, &by);
   pageDialogOpen(tmpl.title, tmpl.x * bx / 4, tmpl.y * by / 8, tmpl.width * bx / 4, tmpl.height * by / 8,
                  tmpl.pointSize);
   for (int i = 0; i < tmpl.itemCount; ++i) {
@@ -95,9 +90,7 @@ intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, 
       }
   }
   if (!dialog.ended) pageDialogShow();
-  for (int pass = 0; !dialog.ended; ++pass) {
-    if (idleHook) idleHook(&dialog, pass, idleContext);
-    if (dialog.ended) break;
+  while (!dialog.ended) {
     int id = pageDialogNext();
     // The id in the low word, how it came (dialogNotify...) in the high word.
     if (id >= 0 && proc) proc(&dialog, DLG_COMMAND, static_cast<uintptr_t>(id), 0);
@@ -132,25 +125,4 @@ void setFocusToDialog(DialogWindow* dialog) {
   if (dialog) pageDialogFocus(dialogNoItem);
 }
 
-void setFocusToDlgItem(DialogWindow* dialog, int id) {
-  if (dialog) pageDialogFocus(id);
-}
-
-int dialogFocusItem(DialogWindow* dialog) { return dialog ? pageDialogFocused() : dialogNoItem; }
-
 SDL_Window* dialogSdlWindow(DialogWindow*) { return nullptr; }
-
-void dialogSetIdleHook(DialogIdleHook hook, void* context) {
-  idleHook = hook;
-  idleContext = context;
-}
-
-const char* dialogFontFile(DialogWindow* dialog) { return dialog ? dialog->fontFile.c_str() : nullptr; }
-
-// What the form shows is the browser's business; these desktop views have no
-// counterpart beyond the text.
-const char* dialogItemTextUtf8(DialogWindow*, int) { return nullptr; }
-int dialogItemCaret(DialogWindow*, int) { return -1; }
-const char* dialogItemComposition(DialogWindow*, int) { return nullptr; }
-int dialogItemScroll(DialogWindow*, int) { return -1; }
-bool dialogItemRect(DialogWindow*, int, int*, int*, int*, int*) { return false; }
