@@ -51,5 +51,5 @@ cmake --build "$out/game" -j"$jobs"
 
 for f in play.js play.wasm play.data; do cp "$out/game/$f" "$out/$f.tmp" && mv "$out/$f.tmp" "$out/$f"; done
 cp "$top/platform/web/play.html" "$top/platform/web/play.css" "$top/platform/web/page.js" "$out/"
-cp "$data/fonts/dialog.ttf" "$out/"
+cp "$data/fonts/dialog.ttf" "$host/tools/cp932/cp932_sizes.js" "$out/"
 echo "Web build: $out/play.html"

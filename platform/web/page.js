@@ -35,6 +35,22 @@
   // ---- the dialog ----
   let dialog = null;
 
+  // Code page 932 bytes of a text, -1 when a character has no form there
+  // (cp932_sizes.js, made from the C library's converter with the game's
+  // own table). Asked here, not of the program, which may be asleep.
+  let sizes = null;
+  function cp932Bytes(text) {
+    if (!sizes) sizes = Uint8Array.from(atob(window.cp932Sizes || ''), (c) => c.charCodeAt(0));
+    let total = 0;
+    for (const ch of text) {
+      const cp = ch.codePointAt(0);
+      const n = cp < 65536 && sizes.length ? (sizes[cp >> 2] >> ((cp & 3) * 2)) & 3 : 0;
+      if (n === 0) return -1;
+      total += n;
+    }
+    return total;
+  }
+
   function commandOf(id) {
     if (!dialog) return;
     if (dialog.waiting) {
@@ -82,10 +98,12 @@
   }
 
   const page = {
-    dialogOpen(title, x, y, w, h) {
+    dialogOpen(title, x, y, w, h, centred) {
       const box = document.createElement('div');
       box.className = 'box dialog';
       box.tabIndex = -1;
+      // Caption and frame included, over the middle of the 640x480 picture.
+      if (centred) x = Math.round((640 - w - 4) / 2), y = Math.round((480 - h - 22) / 2);
       box.style.left = x + 'px';
       box.style.top = y + 'px';
       box.style.width = w + 4 + 'px';
@@ -148,7 +166,10 @@
     dialogSetText(id, text) {
       const item = page.dialogFind(id);
       if (!item) return 0;
-      if (item.kind === 2) item.element.value = text;
+      if (item.kind === 2) {
+        item.element.value = text;
+        if (item.setKept) item.setKept(text);
+      }
       else item.element.textContent = text;
       return 1;
     },
@@ -156,6 +177,29 @@
       const item = page.dialogFind(id);
       if (!item) return null;
       return item.kind === 2 ? item.element.value : item.element.textContent;
+    },
+    // Typing or pasting past maxBytes of code page 932, or a character it
+    // cannot hold, is refused: the field keeps what it had. While the input
+    // method composes, the check waits for what it commits.
+    dialogLimit(id, maxBytes) {
+      const item = page.dialogFind(id);
+      if (!item || item.kind !== 2) return 0;
+      const input = item.element;
+      let kept = input.value;
+      const check = () => {
+        const bytes = cp932Bytes(input.value);
+        if (bytes < 0 || bytes > maxBytes) {
+          const caret = Math.max(0, (input.selectionStart || 0) - (input.value.length - kept.length));
+          input.value = kept;
+          input.setSelectionRange(caret, caret);
+        } else {
+          kept = input.value;
+        }
+      };
+      input.addEventListener('input', (e) => { if (!e.isComposing) check(); });
+      input.addEventListener('compositionend', check);
+      item.setKept = (v) => { kept = v; };
+      return 1;
     },
     dialogFocus(id) {
       if (!dialog) return;

@@ -166,8 +166,15 @@ test('SEND through the page\'s form stores the entry; Escape sends nothing', asy
   await page.waitForSelector('.box.dialog');
   assert.equal(await page.evaluate(() => document.querySelector('input[data-id="1001"]').value), '雲乗り太郎');
   assert.equal(await page.evaluate(() => document.querySelector('input[data-id="1000"]').value), '');
+  // The fields keep their limits in code page 932 bytes: 79 for the comment,
+  // 19 for the name (10 bytes there, 4 kanji more, and no half of a fifth).
   await page.click('.box.dialog input[data-id="1000"]');
-  await page.keyboard.sendCharacter('not this');
+  await page.keyboard.type('x'.repeat(85));
+  assert.equal(await page.evaluate(() => document.querySelector('input[data-id="1000"]').value), 'x'.repeat(79));
+  await page.click('.box.dialog input[data-id="1001"]');
+  await page.keyboard.press('End');
+  for (const c of '雲雲雲雲雲雲雲雲雲雲') await page.keyboard.sendCharacter(c);
+  assert.equal(await page.evaluate(() => document.querySelector('input[data-id="1001"]').value), '雲乗り太郎雲雲雲雲');
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.querySelector('.box'));
   const again = await (await fetch(base + 'ranking.json')).json();

@@ -2,11 +2,15 @@
 // cp932ToUnicode[code] (one byte as 0x00XX, two as lead << 8 | trail) and
 // unicodeToCp932[code point] for the Basic Multilingual Plane, 0 where there
 // is none (U+0000 is byte 0 both ways).
-// Usage: nubilo-cp932-table OUT.cpp
+// With a second file, also the bytes each code point takes in code page 932
+// for the browser build's form (0 where it has no form, 1 or 2), two bits a
+// code point, as base64 in a script: cp932Sizes.
+// Usage: nubilo-cp932-table OUT.cpp [OUT.js]
 #include <iconv.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,11 +32,34 @@ void writeTable(FILE* f, const char* name, const std::vector<uint16_t>& t) {
   std::fprintf(f, "};\n");
 }
 
+bool writeSizes(const char* path, const std::vector<uint16_t>& toCp932) {
+  std::vector<unsigned char> packed(65536 / 4, 0);
+  for (unsigned cp = 0; cp < 65536; ++cp) {
+    unsigned size = cp == 0 ? 1 : toCp932[cp] == 0 ? 0 : toCp932[cp] < 0x100 ? 1 : 2;
+    packed[cp / 4] |= static_cast<unsigned char>(size << (cp % 4 * 2));
+  }
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < packed.size(); i += 3) {
+    unsigned v = packed[i] << 16 | (i + 1 < packed.size() ? packed[i + 1] << 8 : 0) |
+                 (i + 2 < packed.size() ? packed[i + 2] : 0);
+    text += digits[v >> 18 & 63];
+    text += digits[v >> 12 & 63];
+    text += i + 1 < packed.size() ? digits[v >> 6 & 63] : '=';
+    text += i + 2 < packed.size() ? digits[v & 63] : '=';
+  }
+  FILE* f = std::fopen(path, "w");
+  if (!f) return false;
+  std::fprintf(f, "// Made by nubilo-cp932-table: code page 932 bytes of each BMP code point, 2 bits each.\n"
+                  "var cp932Sizes = '%s';\n", text.c_str());
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: nubilo-cp932-table OUT.cpp\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: nubilo-cp932-table OUT.cpp [OUT.js]\n");
     return 2;
   }
   iconv_t decode = iconv_open("UTF-16LE", "CP932");
@@ -55,6 +82,7 @@ int main(int argc, char** argv) {
     if (c.size() == 1) toCp932[cp] = c[0];
     else if (c.size() == 2) toCp932[cp] = static_cast<uint16_t>(c[0] << 8 | c[1]);
   }
+  if (argc == 3 && !writeSizes(argv[2], toCp932)) return 1;
   FILE* f = std::fopen(argv[1], "w");
   if (!f) return 1;
   std::fprintf(f, "// Made by nubilo-cp932-table from the C library's CP932 converter.\n#include <cstdint>\n");

@@ -25,9 +25,10 @@ struct DialogWindow {
 
 namespace {
 
-EM_JS(void, pageDialogOpen, (const char* title, int x, int y, int w, int h, int pointSize), {
-  nubiloPage.dialogOpen(UTF8ToString(title), x, y, w, h, pointSize);
+EM_JS(void, pageDialogOpen, (const char* title, int x, int y, int w, int h, int centred), {
+  nubiloPage.dialogOpen(UTF8ToString(title), x, y, w, h, centred);
 });
+EM_JS(int, pageDialogLimit, (int id, int maxBytes), { return nubiloPage.dialogLimit(id, maxBytes); });
 EM_JS(void, pageDialogItem, (int id, int kind, int tabStop, int isDefault, int readOnly, int x, int y, int w, int h,
                              const char* text), {
   nubiloPage.dialogItem(id, kind, tabStop, isDefault, readOnly, x, y, w, h, UTF8ToString(text));
@@ -64,15 +65,22 @@ int kindOf(uint16_t atom) { return atom == classButton ? 1 : atom == classEdit ?
 
 }  // namespace
 
-intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, SDL_Window*, DialogProc proc,
+intptr_t dialogBoxParam(const unsigned char* templateData, size_t templateSize, SDL_Window* owner, DialogProc proc,
                         intptr_t param) {
+  return dialogBoxParamCentred(templateData, templateSize, owner, proc, param, nullptr);
+}
+
+// Centred, it is put over the middle of the page's picture, which is the
+// whole canvas.
+intptr_t dialogBoxParamCentred(const unsigned char* templateData, size_t templateSize, SDL_Window*, DialogProc proc,
+                               intptr_t param, const PlatformRect* centreOn) {
   static DialogTemplate tmpl;
   if (!parseDialogTemplate(templateData, templateSize, &tmpl)) return -1;
   DialogWindow dialog{proc, false, 0, dialogIdOk};
   int bx = 6, by = 12;
   baseUnits(tmpl.face, tmpl.pointSize, &bx, &by);
   pageDialogOpen(tmpl.title, tmpl.x * bx / 4, tmpl.y * by / 8, tmpl.width * bx / 4, tmpl.height * by / 8,
-                 tmpl.pointSize);
+                 centreOn != nullptr);
   for (int i = 0; i < tmpl.itemCount; ++i) {
     const DialogItemTemplate& t = tmpl.items[i];
     bool isDefault = t.classAtom == classButton && (t.style & 0xF) == buttonStyleDefault;
@@ -119,6 +127,10 @@ size_t getDlgItemText(DialogWindow* dialog, int id, char* buffer, size_t maxByte
   std::string utf8(static_cast<size_t>(pageDialogTextLength(id)) + 1, '\0');
   pageDialogText(id, &utf8[0], static_cast<int>(utf8.size()));
   return utf8ToCp932(utf8.c_str(), buffer, maxBytes);
+}
+
+bool setDlgItemLimit(DialogWindow* dialog, int id, size_t maxBytes) {
+  return dialog && pageDialogLimit(id, static_cast<int>(maxBytes)) != 0;
 }
 
 void setFocusToDialog(DialogWindow* dialog) {
