@@ -15,6 +15,7 @@
 #include "ranking/ranking.h"
 #include "shell/options.h"
 #include "tests/shell/temp_stream.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -153,9 +154,9 @@ TEST(Options, ExecutableRefusesAMissingOrMalformedRecordingWithTwo) {
   const char* build = std::getenv("NUBILO_BUILD_DIR");
   ASSERT_NE(build, nullptr);
   const std::string exe = std::string(build) + "/nubilo-mini";
-  char dir[] = "/tmp/nubilo-badreplay-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string folder = dir;
+  ScratchDir dir;
+  ASSERT_TRUE(makeScratchDir(&dir, "nubilo-badreplay"));
+  const std::string folder = dir.path;
   std::ofstream(folder + "/bad.replay") << "# seed 1 score 0\n1 2 0\n1 2\n";
   std::ofstream(folder + "/headless.replay") << "1 2 0\n";
   const struct {
@@ -177,7 +178,6 @@ TEST(Options, ExecutableRefusesAMissingOrMalformedRecordingWithTwo) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
   }
-  std::filesystem::remove_all(folder);
 }
 
 struct WindowCase {
