@@ -47,7 +47,7 @@ async function main() {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport({ width: 800, height: 660 });
-      await frameHook(page);
+      await frameHook(page, [], false);
       const cdp = await page.createCDPSession();
       await cdp.send('Network.enable');
       const sizes = {};
@@ -74,7 +74,7 @@ async function main() {
     // Main-thread time per tick while a recording plays.
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 660 });
-    await frameHook(page);
+    await frameHook(page, [], false);
     const cdp = await page.createCDPSession();
     await cdp.send('Performance.enable');
     const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;

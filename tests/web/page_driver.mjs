@@ -43,9 +43,10 @@ export async function clickFrame(page, x, y) {
 
 // Watches what the game presents: every frame reaches the canvas through one
 // putImageData of the whole 640x480 picture. Frames presented during the
-// ticks asked for are kept, as RGB.
-export async function frameHook(page, ticks = []) {
-  await page.evaluateOnNewDocument((wanted) => {
+// ticks asked for are kept, as RGB; the last one too unless keepLast is false
+// (a benchmark's copy of every frame would cost more than the frame).
+export async function frameHook(page, ticks = [], keepLast = true) {
+  await page.evaluateOnNewDocument((wanted, keep) => {
     window.__frames = 0;
     window.__captured = {};
     window.__lastFrame = null;
@@ -78,14 +79,14 @@ export async function frameHook(page, ticks = []) {
         if (!window.__frames) window.__firstFrameAt = performance.now();
         window.__frames++;
         lastAt = performance.now();
-        window.__lastFrame = image.data.slice();
+        if (keep) window.__lastFrame = image.data.slice();
         const t = ticksNow();
         window.__ticksAtLastFrame = t;
         if (wanted.includes(t) && !(t in window.__captured)) window.__captured[t] = rgb(image.data);
       }
       return put.call(this, image, ...rest);
     };
-  }, ticks);
+  }, ticks, keepLast);
 }
 
 // The best score the page keeps, from its storage.
