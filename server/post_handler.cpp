@@ -75,7 +75,9 @@ std::string storeFile(const std::string& dataDir) { return dataDir + "/ranking.s
 std::string pagesFolder(const std::string& dataDir) { return dataDir + "/www/home/vendolin"; }
 
 std::string storeLocation(const std::string& dataDir, const char* database) {
-  return database && *database ? database : storeFile(dataDir);
+  // A database named in another form is refused, not taken for a file's name.
+  if (database && *database) return storeIsDatabase(database) ? database : "";
+  return storeFile(dataDir);
 }
 
 bool prepareDataFolder(const std::string& dataDir, std::string* error, const char* database) {

@@ -30,7 +30,8 @@ Reply handlePost(const PostRequest& request);
 // server's document root sees them.
 std::string storeFile(const std::string& dataDir);
 std::string pagesFolder(const std::string& dataDir);
-// Where the store is: the database when one is named, else the folder's file.
+// Where the store is: the database when one is named, else the folder's
+// file; "" (which storeOpen refuses) for a database that is no libpq URI.
 std::string storeLocation(const std::string& dataDir, const char* database);
 // Makes the folders and the store when missing and writes the pages afresh.
 bool prepareDataFolder(const std::string& dataDir, std::string* error, const char* database = nullptr);

@@ -14,6 +14,11 @@ bool storeIsDatabase(const char* location) {
 
 bool storeOpen(const char* location, std::string* error) {
   storeClose();
+  // SQLite would open an empty name as a private store of its own, gone on close.
+  if (!location || !*location) {
+    *error = "no store is named (a database is named by a postgresql:// URI)";
+    return false;
+  }
   const StoreBackend* backend = storeIsDatabase(location) ? &postgresStore : &sqliteStore;
   if (!backend->open(location, error)) return false;
   current = backend;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "private_postgres.h"
+#include "server/post_handler.h"
 #include "server/store.h"
 
 namespace {
@@ -272,6 +273,19 @@ TEST_P(StoreTest, AnEntryIsVerifiedOnceWhenVerifiedFromManyAtOnce) {
   EXPECT_EQ(count(outcomes, storeVerifiedAlready), children - 1);
   std::string recording;
   EXPECT_TRUE(storeRecording(id, &recording));
+}
+
+// A database named in libpq's keyword form would otherwise become the name of
+// a SQLite file, and an empty name a store that vanishes on close.
+TEST(StoreLocation, OnlyAUriNamesADatabaseAndNoNameOpensNothing) {
+  EXPECT_EQ(storeLocation("/d", nullptr), "/d/ranking.sqlite");
+  EXPECT_EQ(storeLocation("/d", ""), "/d/ranking.sqlite");
+  EXPECT_EQ(storeLocation("/d", "postgresql:///r?host=/s"), "postgresql:///r?host=/s");
+  EXPECT_EQ(storeLocation("/d", "dbname=r host=/s"), "");
+  std::string error;
+  EXPECT_FALSE(storeOpen("", &error));
+  EXPECT_NE(error.find("postgresql://"), std::string::npos) << error;
+  EXPECT_EQ(storeAdd(Entry{1, "a", "", ""}, "10.8.0.1", 1, 10, 60, nullptr), storeFailed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgres"),
