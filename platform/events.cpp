@@ -69,6 +69,9 @@ void translate(const SDL_Event& e) {
   bool modal = !modals.empty();
   switch (e.type) {
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+        windowPictureLost();
       if (e.window.event == SDL_WINDOWEVENT_MOVED) queue.push_back(Message{MSG_MOVE, 0});
       else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) queue.push_back(Message{MSG_SIZE, 0});
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !modal) queue.push_back(Message{MSG_CLOSE, 0});

@@ -10,6 +10,7 @@
 
 #include "platform/display_probe.h"
 #include "platform/events.h"
+#include "platform/pixels/frame_changes.h"
 #include "platform/frame_hints.h"
 #include "platform/pixels/frame_scale.h"
 #include "platform/input.h"
@@ -21,11 +22,16 @@ struct PlatformWindow {
   SDL_Texture* texture;  // client-sized, 32-bit
   int textureWidth, textureHeight;
   FrameScaler* scaler;  // null until the first present
+  FrameChanges* changes;  // what the window surface shows, for presenting only what changed
+  uint32_t shownLosses;   // pictureLosses when the surface was last written whole
+  std::vector<PlatformRect> changed;
 };
 
 namespace {
 
 bool systemFailed = false;
+// Counts the times a window's picture went (uncovered, shown again).
+uint32_t pictureLosses = 0;
 constexpr int displayAnswerMs = 5000;
 
 // A renderer that keeps full-intensity channels exact: some OpenGL drivers
@@ -281,6 +287,7 @@ void destroyWindow(PlatformWindow* window) {
   windowDropTexture(window);
   frameScalerRelease(window->scaler);
   if (inputPointerWindow() == window->window) inputSetPointerWindow(nullptr);
+  frameChangesRelease(window->changes);
   if (window->renderer) SDL_DestroyRenderer(window->renderer);
   if (window->window) SDL_DestroyWindow(window->window);
   delete window;
@@ -324,14 +331,27 @@ static bool presentDirect(PlatformWindow* window, SDL_Surface* pixels, const Pla
   if (!screen || screen->format->format != textureFormat || screen->w <= 0 || screen->h <= 0) return false;
   if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
   bool locked = SDL_MUSTLOCK(pixels) ? SDL_LockSurface(pixels) == 0 : true;
+  bool whole = true;
   if (locked) {
-    frameScale(window->scaler, static_cast<uint32_t*>(screen->pixels), screen->pitch, screen->w, screen->h, pixels,
-               source, dest, repeatEdge);
+    if (!window->changes) window->changes = frameChangesCreate();
+    if (window->shownLosses != pictureLosses) frameChangesForget(window->changes);
+    window->shownLosses = pictureLosses;
+    whole = frameScaleChanged(window->changes, window->scaler, static_cast<uint32_t*>(screen->pixels), screen->pitch,
+                              screen->w, screen->h, pixels, source, dest, repeatEdge, &window->changed);
     if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   }
   if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-  return locked && SDL_UpdateWindowSurface(window->window) == 0;
+  if (!locked) return false;
+  if (whole) return SDL_UpdateWindowSurface(window->window) == 0;
+  // Only what changed goes to the window system; an unchanged frame sends nothing.
+  if (window->changed.empty()) return true;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(window->changed.size());
+  for (const PlatformRect& r : window->changed) rects.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+  return SDL_UpdateWindowSurfaceRects(window->window, rects.data(), static_cast<int>(rects.size())) == 0;
 }
+
+void windowPictureLost(void) { ++pictureLosses; }
 
 bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest,
                    bool repeatEdge) {
@@ -342,6 +362,8 @@ bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRe
   if (dest->left >= dest->right || dest->top >= dest->bottom) return false;
   if (!window->scaler) window->scaler = frameScalerCreate();
   if (presentDirect(window, pixels, source, dest, repeatEdge)) return true;
+  // The renderer writes the window surface below, over what the direct path left there.
+  frameChangesForget(window->changes);
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(window->renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
   if (window->texture && (window->textureWidth != width || window->textureHeight != height)) windowDropTexture(window);

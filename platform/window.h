@@ -46,6 +46,10 @@ bool windowSystemFailed(void);
 // before them (see frameScale).
 bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest,
                    bool repeatEdge = false);
+// The window's picture is gone or its surface was remade (uncovered, shown
+// again, resized): the next present writes the whole client area, not just
+// what changed.
+void windowPictureLost(void);
 // Drops the window's streaming texture; the next present makes a new one.
 void windowDropTexture(PlatformWindow* window);
 

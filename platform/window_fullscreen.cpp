@@ -25,6 +25,7 @@ bool windowSetFullscreen(PlatformWindow* window, bool on) {
   SDL_Window* w = windowSdl(window);
   if (!w) return false;
   if (on == windowIsFullscreen(window)) return true;
+  windowPictureLost();
   if (on) {
     SDL_GetWindowPosition(w, &savedX, &savedY);
     SDL_GetWindowSize(w, &savedW, &savedH);

@@ -1,0 +1,179 @@
+// The frame is compared with a copy of the one shown last, in blocks of 8x8
+// source pixels; the client is cut into tiles, and a tile is averaged again
+// when one of the source pixels it reads lies in a changed block. Runs of
+// such tiles along a band are averaged in one go.
+#include "platform/pixels/frame_changes.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr int blockSide = 8;
+constexpr int tileWidth = 32, tileHeight = 16;
+
+struct Shown {
+  uint32_t* texels = nullptr;
+  int pitch = 0, width = 0, height = 0;
+  const void* pixels = nullptr;
+  int pixelsW = 0, pixelsH = 0, pixelsPitch = 0;
+  uint32_t format = 0;
+  const SDL_Palette* palette = nullptr;
+  uint32_t paletteVersion = 0;
+  PlatformRect source{}, dest{};
+  bool repeatEdge = false;
+};
+
+bool sameShown(const Shown& a, const Shown& b) {
+  return a.texels == b.texels && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
+         a.pixels == b.pixels && a.pixelsW == b.pixelsW && a.pixelsH == b.pixelsH && a.pixelsPitch == b.pixelsPitch &&
+         a.format == b.format && a.palette == b.palette && a.paletteVersion == b.paletteVersion &&
+         a.source == b.source && a.dest == b.dest && a.repeatEdge == b.repeatEdge;
+}
+
+// Equal bytes, in words: a block is at most 32 bytes.
+bool sameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The source pixels [first, last] that destination pixels [from, to) of an
+// axis read; the ones past the last read stand in for the edge.
+void sourceSpan(int from, int to, int srcStart, int srcLen, int dstLen, int lastRead, int* first, int* last) {
+  const int64_t sw = srcLen, dw = dstLen;
+  int i0 = static_cast<int>(from * sw / dw) + srcStart;
+  int i1 = static_cast<int>((to * sw + dw - 1) / dw) + srcStart - 1;
+  *first = SDL_min(i0, lastRead);
+  *last = SDL_min(i1, lastRead);
+}
+
+}  // namespace
+
+struct FrameChanges {
+  Shown shown;
+  bool valid = false;
+  std::vector<uint8_t> copy;  // the source rectangle as last shown, row after row
+  std::vector<uint8_t> dirty;  // changed blocks
+  std::vector<uint8_t> columns;  // changed block columns of one band
+};
+
+FrameChanges* frameChangesCreate(void) { return new FrameChanges; }
+
+void frameChangesRelease(FrameChanges* changes) { delete changes; }
+
+void frameChangesForget(FrameChanges* changes) {
+  if (changes) changes->valid = false;
+}
+
+bool frameScaleChanged(FrameChanges* c, FrameScaler* scaler, uint32_t* texels, int pitch, int width, int height,
+                       const SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest, bool repeatEdge,
+                       std::vector<PlatformRect>* changed) {
+  changed->clear();
+  Shown now;
+  now.texels = texels;
+  now.pitch = pitch;
+  now.width = width;
+  now.height = height;
+  now.pixels = pixels->pixels;
+  now.pixelsW = pixels->w;
+  now.pixelsH = pixels->h;
+  now.pixelsPitch = pixels->pitch;
+  now.format = pixels->format->format;
+  now.palette = pixels->format->palette;
+  now.paletteVersion = now.palette ? now.palette->version : 0;
+  now.source = *source;
+  now.dest = *dest;
+  now.repeatEdge = repeatEdge;
+
+  const int bpp = pixels->format->BytesPerPixel;
+  const int srcW = source->right - source->left, srcH = source->bottom - source->top;
+  const size_t rowBytes = static_cast<size_t>(srcW) * bpp;
+  auto frameRow = [&](int row) {
+    return static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(row) * pixels->pitch +
+           static_cast<ptrdiff_t>(source->left) * bpp;
+  };
+  auto copyRow = [&](int row) { return c->copy.data() + static_cast<size_t>(row - source->top) * rowBytes; };
+
+  if (!c->valid || !sameShown(c->shown, now)) {
+    frameScale(scaler, texels, pitch, width, height, pixels, source, dest, repeatEdge);
+    c->copy.resize(rowBytes * static_cast<size_t>(srcH));
+    for (int row = source->top; row < source->bottom; ++row) std::memcpy(copyRow(row), frameRow(row), rowBytes);
+    c->shown = now;
+    c->valid = true;
+    return true;
+  }
+
+  // Which blocks changed; the copy takes the new rows.
+  const int blocksX = (srcW + blockSide - 1) / blockSide, blocksY = (srcH + blockSide - 1) / blockSide;
+  c->dirty.assign(static_cast<size_t>(blocksX) * blocksY, 0);
+  bool any = false;
+  const size_t blockBytes = static_cast<size_t>(blockSide) * bpp;
+  for (int row = source->top; row < source->bottom; ++row) {
+    const uint8_t* fresh = frameRow(row);
+    uint8_t* old = copyRow(row);
+    if (std::memcmp(fresh, old, rowBytes) == 0) continue;
+    uint8_t* marks = &c->dirty[static_cast<size_t>((row - source->top) / blockSide) * blocksX];
+    for (int bx = 0; bx < blocksX; ++bx) {
+      size_t at = static_cast<size_t>(bx) * blockBytes;
+      size_t n = SDL_min(blockBytes, rowBytes - at);
+      if (!sameBytes(fresh + at, old + at, n)) marks[bx] = 1;
+    }
+    std::memcpy(old, fresh, rowBytes);
+    any = true;
+  }
+  if (!any) return false;
+
+  const int dstW = dest->right - dest->left, dstH = dest->bottom - dest->top;
+  const int x0 = SDL_max(dest->left, 0), x1 = SDL_min(dest->right, width);
+  const int y0 = SDL_max(dest->top, 0), y1 = SDL_min(dest->bottom, height);
+  if (x0 >= x1 || y0 >= y1) return false;
+  const int lastColumn = source->right - 1 - (repeatEdge && srcW > 1);
+  const int lastRow = source->bottom - 1 - (repeatEdge && srcH > 1);
+  c->columns.resize(static_cast<size_t>(blocksX));
+  for (int top = y0; top < y1; top += tileHeight) {
+    const int bottom = SDL_min(top + tileHeight, y1);
+    int firstRow = 0, lastRowRead = 0;
+    sourceSpan(top - dest->top, bottom - dest->top, source->top, srcH, dstH, lastRow, &firstRow, &lastRowRead);
+    const int by0 = (firstRow - source->top) / blockSide, by1 = (lastRowRead - source->top) / blockSide;
+    std::memset(c->columns.data(), 0, c->columns.size());
+    bool band = false;
+    for (int by = by0; by <= by1; ++by)
+      for (int bx = 0; bx < blocksX; ++bx)
+        if (c->dirty[static_cast<size_t>(by) * blocksX + bx]) c->columns[bx] = band = 1;
+    if (!band) continue;
+    int runFrom = -1;
+    for (int left = x0;; left += tileWidth) {
+      bool tileChanged = false;
+      const int right = SDL_min(left + tileWidth, x1);
+      if (left < x1) {
+        int firstCol = 0, lastCol = 0;
+        sourceSpan(left - dest->left, right - dest->left, source->left, srcW, dstW, lastColumn, &firstCol, &lastCol);
+        for (int bx = (firstCol - source->left) / blockSide; bx <= (lastCol - source->left) / blockSide; ++bx)
+          if (c->columns[bx]) tileChanged = true;
+      }
+      if (tileChanged && runFrom < 0) runFrom = left;
+      if (!tileChanged && runFrom >= 0) {
+        // The run's client pixels, averaged as the whole frame would have them.
+        const int runTo = SDL_min(left, x1);
+        uint32_t* at = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(texels) +
+                                                   static_cast<ptrdiff_t>(top) * pitch) + runFrom;
+        const PlatformRect shifted = {dest->left - runFrom, dest->top - top, dest->right - runFrom,
+                                      dest->bottom - top};
+        frameScale(scaler, at, pitch, runTo - runFrom, bottom - top, pixels, source, &shifted, repeatEdge);
+        changed->push_back(PlatformRect{runFrom, top, runTo, bottom});
+        runFrom = -1;
+      }
+      if (left >= x1) break;
+    }
+  }
+  return false;
+}
