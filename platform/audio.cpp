@@ -8,154 +8,25 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/audio_internal.h"
+#include "platform/audio_synth.h"
 #include "platform/music_synth.h"
-#include "platform/outside_file.h"
-#include "platform/quiet_alsa.h"
+#include "platform/soundfonts.h"
 
 namespace {
 
-constexpr int requestedRate = 44100;
-constexpr int bufferFrames = 1024;
-constexpr int mixChannels = 8;
-constexpr int startSoundChannel = 0;  // the one reserved channel
-// Effects sit a little under full scale so two of them over the music stay clear of clipping.
-constexpr int effectVolume = 96;
 constexpr int renderBlock = 256;
-constexpr int maxEffects = 16;
 constexpr int maxDownloads = 8;
-
-struct Effect {
-  std::string name;
-  Mix_Chunk* chunk;  // null: the file was missing or unreadable
-};
-
-struct OpenJob {
-  // 0 running, 1 opened, 2 failed, 3 given up by the caller
-  std::atomic<int> state{0};
-};
-
-std::atomic<bool> deviceIsOpen{false};
-std::atomic<bool> openInFlight{false};
-std::atomic<bool> firstMixSeen{false};
-std::atomic<uint64_t> mixedFrames{0};
-int deviceRate = 0;
-Effect effects[maxEffects];
-int effectCount = 0;
-
-void SDLCALL countMixed(void*, Uint8*, int len) {
-  mixedFrames.fetch_add(static_cast<uint64_t>(len / 4));
-  firstMixSeen.store(true);
-}
-
-bool openOnThisThread(void) {
-  quietAlsaErrors();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  // Only the rate may differ from what we ask; format and layout stay fixed for the hook.
-  if (Mix_OpenAudioDevice(requestedRate, AUDIO_S16SYS, 2, bufferFrames, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  int rate = 0, channels = 0;
-  Uint16 format = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
-  deviceRate = rate;
-  Mix_AllocateChannels(mixChannels);
-  Mix_ReserveChannels(1);
-  mixedFrames.store(0);
-  firstMixSeen.store(false);
-  Mix_SetPostMix(countMixed, nullptr);
-  return true;
-}
-
-void closeOnThisThread(void) {
-  Mix_HaltChannel(-1);
-  // Count until the device stops: every buffer it writes after a stopped
-  // count would shift what the frame count says against what was played.
-  Mix_CloseAudio();
-  Mix_SetPostMix(nullptr, nullptr);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-int SDLCALL openDevice(void* data) {
-  std::unique_ptr<std::shared_ptr<OpenJob>> held(static_cast<std::shared_ptr<OpenJob>*>(data));
-  OpenJob& job = **held;
-  bool ok = openOnThisThread();
-  int expected = 0;
-  if (!job.state.compare_exchange_strong(expected, ok ? 1 : 2) && ok) closeOnThisThread();
-  openInFlight.store(false);
-  return 0;
-}
+constexpr int startSoundChannel = audioStartSoundChannel;
 
 }  // namespace
-
-// ---- device -------------------------------------------------------------
-
-bool audioOpenDevice(void) {
-  if (deviceIsOpen.load()) return true;
-  // A stalled open from before is still out there; do not pile up another.
-  if (openInFlight.exchange(true)) return false;
-  auto job = std::make_shared<OpenJob>();
-  // Some sound servers hang in the open call; it runs aside so start-up can go
-  // on without sound. An SDL thread, so SDL frees its per-thread data on exit.
-  auto* held = new std::shared_ptr<OpenJob>(job);
-  SDL_Thread* opener = SDL_CreateThread(openDevice, "audio-open", held);
-  if (!opener) {
-    delete held;
-    openInFlight.store(false);
-    return false;
-  }
-  SDL_DetachThread(opener);
-
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  for (;;) {
-    int state = job->state.load();
-    // Opened: also give the first buffers a moment, as some servers are slow to start.
-    if ((state == 1 && firstMixSeen.load()) || state == 2) break;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      int expected = 0;
-      job->state.compare_exchange_strong(expected, 3);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (job->state.load() != 1) return false;
-  deviceIsOpen.store(true);
-  return true;
-}
-
-bool audioDeviceOpen(void) { return deviceIsOpen.load(); }
-
-void audioCloseDevice(void) {
-  if (!deviceIsOpen.load()) return;
-  Mix_HookMusic(nullptr, nullptr);
-  Mix_HaltChannel(-1);
-  for (int i = 0; i < effectCount; ++i) {
-    if (effects[i].chunk) Mix_FreeChunk(effects[i].chunk);
-    effects[i] = Effect{};
-  }
-  effectCount = 0;
-  closeOnThisThread();
-  deviceIsOpen.store(false);
-  deviceRate = 0;
-}
-
-uint64_t audioMixedFrames(void) { return mixedFrames.load(); }
-int audioDeviceRate(void) { return deviceRate; }
-
-// ---- handles --------------------------------------------------------------
 
 struct AudioSegment {
   bool midi = false;
@@ -295,7 +166,7 @@ void SDLCALL mixVoices(void* udata, Uint8* stream, int len) {
 }
 
 void hook(AudioPerformance* p) {
-  if (p->initialised && !p->hooked && deviceIsOpen.load()) {
+  if (p->initialised && !p->hooked && audioDeviceIsOpen.load()) {
     Mix_HookMusic(mixVoices, p);
     p->hooked = true;
   }
@@ -309,85 +180,12 @@ void unhook(AudioPerformance* p) {
   }
 }
 
-void quietFluidLog(void) {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-}
-
-std::vector<std::string> soundfontCandidates(void) {
-  std::vector<std::string> out;
-  const char* user = std::getenv("SDL_SOUNDFONTS");
-  if (user && *user) {
-    // The user's choice stands alone, as it does for SDL_mixer.
-    std::string all = user;
-    size_t from = 0;
-    while (from <= all.size()) {
-      size_t to = all.find_first_of(":;", from);
-      if (to == std::string::npos) to = all.size();
-      if (to > from) out.push_back(all.substr(from, to - from));
-      from = to + 1;
-    }
-    return out;
-  }
-  const char* known[] = {
-      "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/default-GM.sf2",
-      "/usr/share/sounds/sf2/TimGM6mb.sf2",   "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-      "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3", "/usr/share/sounds/sf3/MuseScore_General.sf3",
-  };
-  for (const char* k : known) out.push_back(k);
-  return out;
-}
-
-// A readable regular file; a FIFO would hang the synthesizer's open for good.
-bool usableSoundfont(const std::string& path, bool report) {
-  int error = 0;
-  OutsideFileStatus status = checkOutsideFile(path.c_str(), 0, &error);
-  if (report && status == OUTSIDE_FILE_NOT_REGULAR)
-    reportOutsideFile(path.c_str(), status, error, "not used as a soundfont");
-  return status == OUTSIDE_FILE_OK && access(path.c_str(), R_OK) == 0;
-}
-
-// Whether a soundfont is there to be loaded, without reading it; a refused
-// one is said once, here.
-bool soundfontAvailable(void) {
-  for (const std::string& path : soundfontCandidates())
-    if (usableSoundfont(path, true)) return true;
-  return false;
-}
-
 // Made off to the side: the audio thread sees the synthesizer only once the
 // caller hands it over.
 bool makeSynth(AudioPerformance* p, const AudioSegment* s, fluid_settings_t** settingsOut, fluid_synth_t** synthOut) {
   if (p->soundfontTried) return false;
   p->soundfontTried = true;
-  quietFluidLog();
-  fluid_settings_t* settings = musicSynthSettings(deviceRate);
-  if (!settings) return false;
-  fluid_synth_t* synth = new_fluid_synth(settings);
-  if (!synth) {
-    delete_fluid_settings(settings);
-    return false;
-  }
-  bool loaded = false;
-  for (const std::string& path : soundfontCandidates()) {
-    if (!usableSoundfont(path, false)) continue;
-    if (musicSynthLoadFor(synth, path.c_str(), s->bytes.data(), s->bytes.size())) {
-      loaded = true;
-      break;
-    }
-  }
-  if (!loaded) {
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-    return false;
-  }
-  *settingsOut = settings;
-  *synthOut = synth;
-  return true;
+  return audioMakeSynth(audioRate, s->bytes.data(), s->bytes.size(), settingsOut, synthOut);
 }
 
 void forgetDownload(AudioPerformance* p, AudioSegment* s) {
@@ -608,40 +406,4 @@ bool audioSegmentPlaying(AudioPerformance* performance, const AudioSegment* segm
   if (!performance || !segment) return false;
   const Voice& v = segment->midi ? performance->music : performance->wave;
   return v.segment.load() == segment && v.wanted.load();
-}
-
-// ---- effects --------------------------------------------------------------
-
-namespace {
-
-// A longer effect is no effect: refused like a broken file.
-constexpr size_t maxEffectBytes = 16u << 20;
-
-// Null when missing, broken or refused; a refusal says why on standard error.
-Mix_Chunk* loadEffectFile(const char* fileName) {
-  std::vector<unsigned char> bytes;
-  int error = 0;
-  OutsideFileStatus status = readOutsideFile(fileName, maxEffectBytes, &bytes, &error);
-  if (status == OUTSIDE_FILE_NOT_REGULAR || status == OUTSIDE_FILE_TOO_BIG)
-    reportOutsideFile(fileName, status, error, "the effect stays silent");
-  if (status != OUTSIDE_FILE_OK) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-}
-
-}  // namespace
-
-void audioPlayEffect(const char* fileName) {
-  if (!fileName || !deviceIsOpen.load()) return;
-  Effect* found = nullptr;
-  for (int i = 0; i < effectCount; ++i)
-    if (effects[i].name == fileName) found = &effects[i];
-  if (!found) {
-    if (effectCount == maxEffects) return;
-    found = &effects[effectCount++];
-    found->name = fileName;
-    found->chunk = loadEffectFile(fileName);
-    if (found->chunk) Mix_VolumeChunk(found->chunk, effectVolume);
-  }
-  if (found->chunk) Mix_PlayChannel(-1, found->chunk, 0);
 }
