@@ -10,6 +10,7 @@
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "platform/audio_internal.h"
 #include "platform/audio_synth.h"
+#include "platform/music_cache.h"
 #include "platform/music_synth.h"
 #include "platform/soundfonts.h"
 
@@ -36,6 +38,11 @@ struct AudioSegment {
   Mix_Chunk* chunk = nullptr;
   fluid_player_t* player = nullptr;
   bool playerPending = false;  // downloaded MIDI whose synthesizer is not made yet
+  MusicCacheJob* cache = nullptr;  // the MIDI's rendering, looked for or made at its first download
+  // Set by the game thread before it asks for a play, read by the audio thread at the start.
+  std::atomic<bool> rendered{false};
+  int renderedFile = -1;
+  MusicRendering rendering{};
 };
 
 struct AudioSegmentState {
@@ -54,6 +61,8 @@ struct Voice {
   uint32_t seen = 0;
   bool playing = false;
   AudioSegment* current = nullptr;
+  bool streaming = false;  // from current's rendering rather than the synthesizer
+  MusicStreamPosition at;
 };
 
 }  // namespace
@@ -70,6 +79,7 @@ struct AudioPerformance {
   AudioSegment* downloaded[maxDownloads] = {};
   float left[renderBlock];
   float right[renderBlock];
+  std::atomic<int> musicSource{0};
 };
 
 struct AudioPath {
@@ -88,18 +98,30 @@ void stopMusicVoice(AudioPerformance* p) {
   if (p->synth) fluid_synth_all_sounds_off(p->synth, -1);
   v.current = nullptr;
   v.playing = false;
+  v.streaming = false;
+  p->musicSource.store(0);
 }
 
 void startMusicVoice(AudioPerformance* p, AudioSegment* s) {
-  fluid_player_t* player = s->player;
-  fluid_player_seek(player, 0);
   uint32_t repeats = s->repeats.load();
   // FluidSynth counts plays, the first included; a repeat count does not.
   int plays = repeats == audioRepeatForever ? -1 : repeats >= INT_MAX ? INT_MAX : static_cast<int>(repeats) + 1;
+  if (s->rendered.load()) {
+    p->music.at = MusicStreamPosition{0, 0, plays};
+    p->music.streaming = true;
+    p->music.current = s;
+    p->music.playing = true;
+    p->musicSource.store(2);
+    return;
+  }
+  if (!s->player || !p->synth) return;
+  fluid_player_t* player = s->player;
+  fluid_player_seek(player, 0);
   fluid_player_set_loop(player, plays);
   if (fluid_player_play(player) != FLUID_OK) return;
   p->music.current = s;
   p->music.playing = true;
+  p->musicSource.store(1);
 }
 
 void applyWaveRequests(AudioPerformance* p) {
@@ -128,7 +150,7 @@ void applyMusicRequests(AudioPerformance* p) {
     v.seen = serial;
     stopMusicVoice(p);
     AudioSegment* s = v.segment.load();
-    if (want && s && s->player && p->synth) startMusicVoice(p, s);
+    if (want && s) startMusicVoice(p, s);
   } else if (!want && v.playing) {
     stopMusicVoice(p);
   }
@@ -150,6 +172,11 @@ void SDLCALL mixVoices(void* udata, Uint8* stream, int len) {
   if (!p->music.playing) return;
   auto* out = reinterpret_cast<int16_t*>(stream);
   int frames = len / 4;
+  if (p->music.streaming) {
+    const AudioSegment* s = p->music.current;
+    if (!musicStreamRead(s->renderedFile, s->rendering, &p->music.at, out, frames)) stopMusicVoice(p);
+    return;
+  }
   for (int done = 0; done < frames;) {
     int n = frames - done < renderBlock ? frames - done : renderBlock;
     fluid_synth_write_float(p->synth, n, p->left, 0, 1, p->right, 0, 1);
@@ -162,6 +189,7 @@ void SDLCALL mixVoices(void* udata, Uint8* stream, int len) {
   if (fluid_player_get_status(p->music.current->player) == FLUID_PLAYER_DONE) {
     p->music.playing = false;
     p->music.current = nullptr;
+    p->musicSource.store(0);
   }
 }
 
@@ -308,6 +336,8 @@ bool audioSegmentDownload(AudioSegment* segment, AudioPerformance* performance) 
     if (!performance->synth && (performance->soundfontTried || !soundfontAvailable())) return false;
     segment->playerPending = true;
     performance->pending = true;
+    // The rendering is looked for (or made) aside while the title shows.
+    if (!segment->cache) segment->cache = musicCacheStart(segment->bytes.data(), segment->bytes.size(), audioRate);
   }
   segment->downloadedTo = performance;
   performance->downloaded[slot] = segment;
@@ -326,6 +356,7 @@ bool audioSegmentUnload(AudioSegment* segment, AudioPerformance* performance) {
 void audioReleaseSegment(AudioSegment* segment) {
   if (!segment) return;
   if (segment->downloadedTo) audioSegmentUnload(segment, segment->downloadedTo);
+  musicCacheRelease(segment->cache);
   delete segment;
 }
 
@@ -333,7 +364,25 @@ namespace {
 
 // The segment's player on the performance's synthesizer, which is made with
 // the first; a segment that cannot have one is no longer downloaded.
+// The rendering once it is ready, for the plays from now on.
+bool takeRendering(AudioSegment* s) {
+  if (s->rendered.load()) return true;
+  MusicRendering r;
+  int fd = musicCacheFile(s->cache, &r);
+  if (fd < 0 || r.rate != audioRate) return false;
+  s->renderedFile = fd;
+  s->rendering = r;
+  s->rendered.store(true);
+  return true;
+}
+
 void finishDownload(AudioPerformance* p, AudioSegment* s) {
+  // A rendering that is there already spares reading the soundfont at all;
+  // checking one takes a few milliseconds.
+  if (s->cache && musicCacheWait(s->cache, musicCacheChecking, 2000) == musicCacheReady && takeRendering(s)) {
+    s->playerPending = false;
+    return;
+  }
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   bool made = !p->synth && makeSynth(p, s, &settings, &synth);
@@ -371,12 +420,27 @@ void audioFinishDownloads(AudioPerformance* performance) {
 
 bool audioSoundfontLoaded(const AudioPerformance* performance) { return performance && performance->synth; }
 
+bool audioSegmentWaitRendering(AudioSegment* segment, int ms) {
+  if (!segment || !segment->cache) return false;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (MusicCacheState state = musicCacheState(segment->cache); state != musicCacheReady;) {
+    if (state == musicCacheMissing) return false;
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+    if (left <= 0) return false;
+    state = musicCacheWait(segment->cache, state, left);
+  }
+  return true;
+}
+
+int audioMusicSource(const AudioPerformance* performance) { return performance ? performance->musicSource.load() : 0; }
+
 AudioSegmentState* audioPlaySegment(AudioPerformance* performance, AudioSegment* segment, uint32_t flags) {
   if (!performance || !performance->hooked || !segment) return nullptr;
   if (segment->playerPending) audioFinishDownloads(performance);
   // A wave needs nothing but converting, so one that start-up did not get to still plays.
   if (!segment->midi && !segment->downloadedTo) audioSegmentDownload(segment, performance);
   if (segment->downloadedTo != performance) return nullptr;
+  if (segment->midi && !takeRendering(segment) && !segment->player) return nullptr;
   Voice& v = segment->midi ? performance->music : performance->wave;
   v.segment.store(segment);
   v.wanted.store(true);

@@ -64,6 +64,13 @@ bool audioSegmentDownload(AudioSegment* segment, AudioPerformance* performance);
 void audioFinishDownloads(AudioPerformance* performance);
 // True once the performance's synthesizer has read its soundfont.
 bool audioSoundfontLoaded(const AudioPerformance* performance);
+// A MIDI segment's rendering (see platform/music_render.h) is looked for at
+// its first download and made aside when missing or broken; until it is
+// there the music plays live. Waits at most ms for it; true once it is there
+// for the next play.
+bool audioSegmentWaitRendering(AudioSegment* segment, int ms);
+// What the music voice plays from: 0 nothing, 1 the live synthesizer, 2 a rendering.
+int audioMusicSource(const AudioPerformance* performance);
 bool audioSegmentUnload(AudioSegment* segment, AudioPerformance* performance);
 void audioReleaseSegment(AudioSegment* segment);
 
