@@ -72,8 +72,12 @@ void stopGameMusic(void) {
   if (musicSegment) audioStopSegment(musicPerformance, musicSegment);
 }
 
+void pauseMusicDevice(void) { audioPause(musicPerformance); }
+
 void startGameMusic(void) {
   uint32_t requested = clockNow();
+  // Closed on the title screen; the game keeps its start time whatever the opening takes.
+  audioResume(musicPerformance);
   if (startSegment) {
     uint32_t flags = audioPlayOnBeat | (firstStart == 1 ? audioPlaySecondary : 0);
     playSegment(startSegment, &startSegmentState, flags);

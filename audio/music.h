@@ -22,6 +22,8 @@ bool loadMusic(void);
 // first frame is shown. Does nothing once done.
 void finishLoadingMusic(void);
 void stopGameMusic(void);
+// Closes the sound device while the title shows; startGameMusic opens it again.
+void pauseMusicDevice(void);
 void startGameMusic(void);
 // Plays a segment, keeping the state of this play in *state (the previous one is released).
 void playSegment(AudioSegment* segment, AudioSegmentState** state, uint32_t flags);

@@ -79,6 +79,10 @@ static uint32_t shownViewChanges = 0;
 
 void requestTitlePresent(void) { presentWanted = true; }
 
+// Passes go on at their pace while the button is held (a held press in SEND
+// opens the dialog again on the next pass) or something waits to be shown.
+static bool titleMayRest(void) { return !presentWanted && !inputButtonPeek() && !clockScripted(); }
+
 void enterTitle(void) {
   stopGameMusic();
   // The only time the picture is drawn; the passes redraw just the numbers.
@@ -103,6 +107,8 @@ bool runTitlePass(const TitleLinks& links, bool* start) {
   }
   // Music is first needed at START, so its soundfont waits for a frame on screen.
   finishLoadingMusic();
+  // Nothing is heard here: no thread mixes silence until START.
+  pauseMusicDevice();
   if (!numbersDrawn || links.lastScore != drawnScore || links.bestScore != drawnBest) {
     drawNumber(560, 250, links.lastScore, numberText, numberBackground);
     drawNumber(560, 330, links.bestScore, numberText, numberBackground);
@@ -140,7 +146,13 @@ int titleScreen(const TitleLinks& links) {
   for (;;) {
     if (!runTitlePass(links, &start)) return 0;
     if (start) break;
-    waitForNextPass(&pace);
+    if (titleMayRest()) {
+      // A press, a key or a window event ends the rest at once, so no click is later than before.
+      waitForMessage(titleRestMs);
+      beginPassPace(&pace);
+    } else {
+      waitForNextPass(&pace);
+    }
   }
   if (links.startGame) links.startGame();
   startGameMusic();

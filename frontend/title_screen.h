@@ -48,5 +48,8 @@ struct PassPace {
   uint32_t passes;  // passes begun since start
 };
 void beginPassPace(PassPace* pace);
+// With nothing to show and the button up, the title waits for a message this
+// long at most between passes instead of passing 60 times a second.
+constexpr uint32_t titleRestMs = 250;
 // Sleeps until the next pass is due; returns at once when the loop is late.
 void waitForNextPass(PassPace* pace);

@@ -80,6 +80,7 @@ struct AudioPerformance {
   float left[renderBlock];
   float right[renderBlock];
   std::atomic<int> musicSource{0};
+  bool paused = false;  // the device is closed until audioResume
 };
 
 struct AudioPath {
@@ -255,6 +256,30 @@ bool audioInitPerformance(AudioPerformance* performance) {
   return true;
 }
 
+void audioPause(AudioPerformance* performance) {
+  if (!performance || !performance->hooked) return;
+  unhook(performance);
+  // Both voices fall silent; a later play starts afresh.
+  AudioPerformance* p = performance;
+  p->wave.wanted.store(false);
+  p->music.wanted.store(false);
+  p->wave.seen = p->wave.serial.load();
+  p->music.seen = p->music.serial.load();
+  p->wave.playing = false;
+  stopMusicVoice(p);
+  audioPauseDevice();
+  p->paused = true;
+}
+
+bool audioResume(AudioPerformance* performance) {
+  if (!performance || !performance->initialised) return false;
+  if (!performance->paused) return performance->hooked;
+  if (!audioOpenDevice()) return false;
+  performance->paused = false;
+  hook(performance);
+  return true;
+}
+
 AudioPath* audioGetDefaultPath(AudioPerformance* performance) {
   if (!performance || !performance->initialised) return nullptr;
   return new AudioPath{performance};
@@ -274,6 +299,7 @@ void audioCloseDown(AudioPerformance* performance) {
   performance->settings = nullptr;
   if (performance->initialised) audioCloseDevice();
   performance->initialised = false;
+  performance->paused = false;
 }
 
 void audioReleasePerformance(AudioPerformance* performance) {

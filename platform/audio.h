@@ -34,6 +34,13 @@ AudioPerformance* audioCreatePerformance(void);
 bool audioInitPerformance(AudioPerformance* performance);
 // The path segments play on; only held by callers.
 AudioPath* audioGetDefaultPath(AudioPerformance* performance);
+// Closes the output device while nothing is to be heard (no thread mixes
+// silence), keeping everything prepared for it; both voices stop. Does
+// nothing unless the performance plays on an open device.
+void audioPause(AudioPerformance* performance);
+// Opens the device again at the rate it had; false when it cannot be opened
+// (the performance stays silent and a later call tries again).
+bool audioResume(AudioPerformance* performance);
 void audioReleasePath(AudioPath* path);
 // Stops everything, unhooks the voices, frees the synthesizer, closes the device.
 void audioCloseDown(AudioPerformance* performance);

@@ -28,6 +28,9 @@ struct OpenJob {
 };
 
 std::atomic<bool> openInFlight{false};
+// The rate a reopened device must have again: what was made for the first
+// (converted effects, the rendering, the synthesizer) stays right.
+std::atomic<int> keptRate{0};
 std::atomic<bool> firstMixSeen{false};
 std::atomic<uint64_t> mixedFrames{0};
 
@@ -40,8 +43,9 @@ bool openOnThisThread(void) {
   quietAlsaErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   // Only the rate may differ from what we ask; format and layout stay fixed for the hook.
-  if (Mix_OpenAudioDevice(requestedRate, AUDIO_S16SYS, 2, bufferFrames, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+  int kept = keptRate.load();
+  if (Mix_OpenAudioDevice(kept ? kept : requestedRate, AUDIO_S16SYS, 2, bufferFrames, nullptr,
+                          kept ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -116,13 +120,23 @@ bool audioOpenDevice(void) {
 bool audioDeviceOpen(void) { return audioDeviceIsOpen.load(); }
 
 void audioCloseDevice(void) {
+  // Effects kept over a pause of the device go too.
+  audioFreeEffects();
+  keptRate.store(0);
   if (!audioDeviceIsOpen.load()) return;
   Mix_HookMusic(nullptr, nullptr);
   Mix_HaltChannel(-1);
-  audioFreeEffects();
   closeOnThisThread();
   audioDeviceIsOpen.store(false);
   audioRate = 0;
+}
+
+void audioPauseDevice(void) {
+  if (!audioDeviceIsOpen.load()) return;
+  keptRate.store(audioRate);
+  Mix_HookMusic(nullptr, nullptr);
+  closeOnThisThread();
+  audioDeviceIsOpen.store(false);
 }
 
 uint64_t audioMixedFrames(void) { return mixedFrames.load(); }

@@ -10,3 +10,7 @@ extern int audioRate;
 
 // Frees the effects read so far (their samples are in the device's format).
 void audioFreeEffects(void);
+
+// Closes the device but keeps what was made for it; the next audioOpenDevice
+// opens it again at the same rate (SDL converts if the hardware has another).
+void audioPauseDevice(void);

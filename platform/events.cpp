@@ -124,6 +124,14 @@ uint32_t eventWindowId(const void* sdlEvent) {
   }
 }
 
+void waitForMessage(uint32_t ms) {
+  if (quitPending || !queue.empty() || SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+  drainSdl();
+  if (!queue.empty()) return;
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) translate(e);
+}
+
 bool peekMessage(Message* msg) {
   if (!quitPending) drainSdl();
   if (quitPending) {

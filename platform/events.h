@@ -30,6 +30,9 @@ constexpr intptr_t keyF11 = 0x40000044;  // SDL's code for it
 // A posted quit comes before anything else queued, and stays taken: the
 // pump that meets it posts it again for the next one.
 bool peekMessage(Message* msg);
+// Sleeps until a message waits or at most ms milliseconds have passed; returns
+// at once when one waits already.
+void waitForMessage(uint32_t ms);
 // Hands a message to the window procedure.
 intptr_t dispatchMessage(const Message* msg);
 void postQuitMessage(int exitCode);
