@@ -2,6 +2,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/clock.h"
 #include "platform/clock_testing.h"
 #include "platform/events.h"
@@ -186,3 +189,53 @@ TEST(TitlePace, SlowPassesAreNotSleptOnAndNotMadeUp) {
 }
 
 }  // namespace
+
+// The quiet title sleeps between passes; a message must end the sleep.
+TEST(TitleRest, AMessageEndsTheWaitAtOnce) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  clearMessages();
+  setGameWindowId(4242);
+  std::thread sender([] {
+    SDL_Delay(50);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = 4242;
+    e.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&e);
+  });
+  auto began = std::chrono::steady_clock::now();
+  waitForMessage(10'000);
+  auto waited = std::chrono::steady_clock::now() - began;
+  sender.join();
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  EXPECT_TRUE(peekMessage(nullptr));
+  clearMessages();
+  setGameWindowId(0);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A press of one pass's length, down and up while the title rests, still starts the game.
+TEST_F(Title, APressAndReleaseWhileTheTitleRestsStarts) {
+  clockScriptEnd();  // a real clock: the title rests between passes
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  setGameWindowId(4242);
+  inputScriptSetCursor(clientOrigin.x + 290, clientOrigin.y + 37);
+  inputScriptSetButton(false);
+  std::thread presser([] {
+    SDL_Delay(300);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = 4242;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+    SDL_Delay(1000 / titlePassesPerSecond);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+  });
+  EXPECT_EQ(titleScreen(shellTitleLinks()), 1);
+  presser.join();
+  setGameWindowId(0);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
