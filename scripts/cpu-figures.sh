@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Prints the CPU share of the game on its title screen and in play (a 38 s
-# recorded game, bench/long_game.replay, shown with --replay), and of a plain
-# SDL program presenting at 60 Hz as the reference. Each runs under a private
-# Xvfb (with openbox when --wm is given) and is measured over 30 s after 3 s
-# to settle, from the process's own times in /proc: game only, Xvfb excluded;
-# also per thread. Usage: scripts/cpu-figures.sh [--wm] [--seconds N] [BUILD_DIR]
+# recorded game, bench/long_game.replay, shown with --replay; also fullscreen
+# on a 1920x1080 screen) with its peak memory, and of a plain SDL program
+# presenting at 60 Hz as the reference. Each runs under a private Xvfb (with
+# openbox when --wm is given) and is measured over 30 s after 4 s to settle,
+# from the process's own times in /proc: game only, Xvfb excluded; also per
+# thread. Everything is measured twice: with SDL's dummy audio driver and
+# through a private PulseAudio on a null sink, as a desktop's sound server.
+# The game's music rendering is made by a first run beforehand, in a cache
+# folder of the run's own. Usage: scripts/cpu-figures.sh [--wm] [--seconds N] [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 wm=0 seconds=30 build="$top/build"
@@ -15,15 +19,16 @@ while [ $# -gt 0 ]; do
     *) build=$1; shift ;;
   esac
 done
-for t in Xvfb xdpyinfo; do command -v $t >/dev/null || { echo "cpu-figures: $t missing (scripts/setup.sh)" >&2; exit 2; }; done
+for t in Xvfb xdpyinfo pulseaudio; do command -v $t >/dev/null || { echo "cpu-figures: $t missing (scripts/setup.sh)" >&2; exit 2; }; done
 [ -x "$build/nubilo-mini" ] || { echo "cpu-figures: no $build/nubilo-mini; build first" >&2; exit 2; }
 
 work=$(mktemp -d)
 display=":$(( 600 + RANDOM % 300 ))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-wmpid=
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
+wmpid= pulsepid=
 cleanup() {
   [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null
+  [ -n "$pulsepid" ] && kill "$pulsepid" 2>/dev/null
   kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
@@ -31,8 +36,18 @@ trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 if [ $wm = 1 ]; then openbox >/dev/null 2>&1 & wmpid=$!; sleep 0.5; fi
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 hz=$(getconf CLK_TCK)
+export XDG_CACHE_HOME=$work/cache
+
+# A sound server of the run's own: PulseAudio with only a null sink, on a socket in the scratch folder.
+mkdir -p "$work/pulse" && chmod 700 "$work/pulse"
+env HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" XDG_CONFIG_HOME="$work/pulse" \
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=stderr \
+  -L "module-null-sink sink_name=figures" -L "module-native-protocol-unix socket=$work/pulse/socket auth-anonymous=1" \
+  >"$work/pulse.log" 2>&1 & pulsepid=$!
+for _ in $(seq 50); do [ -S "$work/pulse/socket" ] && break; sleep 0.1; done
+[ -S "$work/pulse/socket" ] || { echo "cpu-figures: PulseAudio did not start:" >&2; cat "$work/pulse.log" >&2; exit 2; }
+export PULSE_SERVER=unix:$work/pulse/socket
 
 # utime + stime in clock ticks of a process or one thread's stat file.
 ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1"; }
@@ -42,14 +57,15 @@ ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1"; }
 measure() {
   local name=$1; shift
   (cd "$work" && exec "$@" >/dev/null 2>&1) & local pid=$!
-  sleep 3
+  sleep 4
   declare -A before
   local t0 tid
   t0=$(ticks "/proc/$pid/stat")
   for tid in /proc/$pid/task/*; do before[$tid]=$(ticks "$tid/stat"); done
   sleep "$seconds"
-  local t1 line=""
+  local t1 line="" hwm
   t1=$(ticks "/proc/$pid/stat")
+  hwm=$(awk '/^VmHWM/ { printf "%.1f MB", $2 / 1024 }' "/proc/$pid/status")
   for tid in /proc/$pid/task/*; do
     [ -n "${before[$tid]:-}" ] || continue
     local used=$(( $(ticks "$tid/stat") - before[$tid] ))
@@ -58,11 +74,22 @@ measure() {
   done
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
   awk -v n="$name" -v u=$(( t1 - t0 )) -v hz="$hz" -v s="$seconds" -v t="$line" \
-    'BEGIN { printf "%-28s %6.2f %% of a core  (threads:%s)\n", n, u * 100 / hz / s, t }'
+    -v m="$hwm" 'BEGIN { printf "%-40s %6.2f %% of a core, peak %s  (threads:%s)\n", n, u * 100 / hz / s, m, t }'
 }
 
+# The first run makes the music's rendering; the measured ones play it.
+SDL_AUDIODRIVER=dummy "$build/nubilo-mini" --replay "$top/bench/long_game.replay" >/dev/null 2>&1 & first=$!
+for _ in $(seq 300); do ls "$XDG_CACHE_HOME"/nubilo-mini/music-*.wav >/dev/null 2>&1 && break; sleep 0.1; done
+kill "$first" 2>/dev/null; wait "$first" 2>/dev/null || true
+ls "$XDG_CACHE_HOME"/nubilo-mini/music-*.wav >/dev/null 2>&1 || echo "cpu-figures: no music rendering was made; the music plays live" >&2
+
 echo "load: $(uptime | sed 's/.*load average: //')   window manager: $([ $wm = 1 ] && echo openbox || echo none)"
-measure "plain 60 Hz SDL presenter" env NUBILO_PRESENT_SECONDS=$(( seconds + 6 )) \
+measure "plain 60 Hz SDL presenter" env NUBILO_PRESENT_SECONDS=$(( seconds + 7 )) \
   "$build/bench/present_frame" --benchmark_filter=BM_PlainPresenter60Hz
-measure "game, title screen" "$build/nubilo-mini"
-measure "game, play (recorded game)" "$build/nubilo-mini" --replay "$top/bench/long_game.replay"
+for driver in dummy pulseaudio; do
+  export SDL_AUDIODRIVER=$driver
+  measure "game, title screen, $driver" "$build/nubilo-mini"
+  measure "game, play (recorded game), $driver" "$build/nubilo-mini" --replay "$top/bench/long_game.replay"
+done
+SDL_AUDIODRIVER=dummy measure "game, play, fullscreen 1920x1080, dummy" "$build/nubilo-mini" --fullscreen \
+  --replay "$top/bench/long_game.replay"
