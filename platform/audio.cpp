@@ -10,88 +10,14 @@
 #include <fluidsynth.h>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstring>
-#include <string>
-#include <vector>
 
-#include "platform/audio_internal.h"
-#include "platform/audio_synth.h"
-#include "platform/music_cache.h"
-#include "platform/music_synth.h"
-#include "platform/soundfonts.h"
+#include "platform/audio_types.h"
 
-namespace {
+using namespace audioparts;
 
-constexpr int renderBlock = 256;
-constexpr int maxDownloads = 8;
-constexpr int startSoundChannel = audioStartSoundChannel;
-
-}  // namespace
-
-struct AudioSegment {
-  bool midi = false;
-  std::vector<unsigned char> bytes;
-  std::atomic<uint32_t> repeats{0};
-  AudioPerformance* downloadedTo = nullptr;
-  Mix_Chunk* chunk = nullptr;
-  fluid_player_t* player = nullptr;
-  bool playerPending = false;  // downloaded MIDI whose synthesizer is not made yet
-  MusicCacheJob* cache = nullptr;  // the MIDI's rendering, looked for or made at its first download
-  // Set by the game thread before it asks for a play, read by the audio thread at the start.
-  std::atomic<bool> rendered{false};
-  int renderedFile = -1;
-  MusicRendering rendering{};
-};
-
-struct AudioSegmentState {
-  AudioSegment* segment;
-  uint32_t flags;
-};
-
-namespace {
-
-struct Voice {
-  // Written by the game thread; a new serial asks for a fresh start.
-  std::atomic<AudioSegment*> segment{nullptr};
-  std::atomic<uint32_t> serial{0};
-  std::atomic<bool> wanted{false};
-  // Audio thread only (or the game thread while the hook is off).
-  uint32_t seen = 0;
-  bool playing = false;
-  AudioSegment* current = nullptr;
-  bool streaming = false;  // from current's rendering rather than the synthesizer
-  MusicStreamPosition at;
-};
-
-}  // namespace
-
-struct AudioPerformance {
-  bool initialised = false;
-  bool hooked = false;
-  Voice wave;
-  Voice music;
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-  bool soundfontTried = false;
-  bool pending = false;  // some downloaded MIDI segment waits for its player
-  AudioSegment* downloaded[maxDownloads] = {};
-  float left[renderBlock];
-  float right[renderBlock];
-  std::atomic<int> musicSource{0};
-  bool paused = false;  // the device is closed until audioResume
-};
-
-struct AudioPath {
-  AudioPerformance* performance;
-};
-
-struct AudioLoader {
-  std::string searchDirectory;
-};
-
-namespace {
+namespace audioparts {
 
 void stopMusicVoice(AudioPerformance* p) {
   Voice& v = p->music;
@@ -201,7 +127,6 @@ void hook(AudioPerformance* p) {
   }
 }
 
-// Mix_HookMusic takes the mixer's lock, so once it returns the hook is not running.
 void unhook(AudioPerformance* p) {
   if (p->hooked) {
     Mix_HookMusic(nullptr, nullptr);
@@ -209,20 +134,11 @@ void unhook(AudioPerformance* p) {
   }
 }
 
-// Made off to the side: the audio thread sees the synthesizer only once the
-// caller hands it over.
-bool makeSynth(AudioPerformance* p, const AudioSegment* s, fluid_settings_t** settingsOut, fluid_synth_t** synthOut) {
-  if (p->soundfontTried) return false;
-  p->soundfontTried = true;
-  return audioMakeSynth(audioRate, s->bytes.data(), s->bytes.size(), settingsOut, synthOut);
-}
-
 void forgetDownload(AudioPerformance* p, AudioSegment* s) {
   for (AudioSegment*& d : p->downloaded)
     if (d == s) d = nullptr;
 }
 
-// The hook must be off (or the segment a wave) when this runs.
 void dropDownload(AudioPerformance* p, AudioSegment* s) {
   Voice& v = s->midi ? p->music : p->wave;
   if (v.segment.load() == s) {
@@ -239,11 +155,12 @@ void dropDownload(AudioPerformance* p, AudioSegment* s) {
     s->chunk = nullptr;
     v.playing = false;
   }
+  s->chunkPending = false;
   s->downloadedTo = nullptr;
   forgetDownload(p, s);
 }
 
-}  // namespace
+}  // namespace audioparts
 
 AudioPerformance* audioCreatePerformance(void) { return new AudioPerformance(); }
 
@@ -308,161 +225,9 @@ void audioReleasePerformance(AudioPerformance* performance) {
   delete performance;
 }
 
-AudioLoader* audioCreateLoader(void) { return new AudioLoader(); }
-
-bool audioLoaderSetSearchDirectory(AudioLoader* loader, const char* directory) {
-  if (!loader || !directory) return false;
-  loader->searchDirectory = directory;
-  return true;
-}
-
-AudioSegment* audioLoaderGetSegment(AudioLoader* loader, const unsigned char* data, size_t size) {
-  if (!loader || !data) return nullptr;
-  bool wave = size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
-  bool midi = size >= 14 && std::memcmp(data, "MThd", 4) == 0;
-  if (!wave && !midi) return nullptr;
-  auto* s = new AudioSegment();
-  s->midi = midi;
-  s->bytes.assign(data, data + size);
-  return s;
-}
-
-void audioReleaseLoader(AudioLoader* loader) { delete loader; }
-
-bool audioSegmentSetStandardMidi(AudioSegment* segment) { return segment && segment->midi; }
-
-bool audioSegmentSetLoopPoints(AudioSegment* segment, uint32_t start, uint32_t end) {
-  return segment && start == 0 && end == 0;
-}
-
-bool audioSegmentSetRepeats(AudioSegment* segment, uint32_t repeats) {
-  if (!segment) return false;
-  segment->repeats.store(repeats);
-  return true;
-}
-
-bool audioSegmentDownload(AudioSegment* segment, AudioPerformance* performance) {
-  if (!segment || !performance || !performance->initialised) return false;
-  if (segment->downloadedTo == performance) return true;
-  if (segment->downloadedTo) return false;
-  int slot = -1;
-  for (int i = 0; i < maxDownloads; ++i)
-    if (!performance->downloaded[i]) {
-      slot = i;
-      break;
-    }
-  if (slot < 0) return false;
-  if (!segment->midi) {
-    SDL_RWops* rw = SDL_RWFromConstMem(segment->bytes.data(), static_cast<int>(segment->bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) return false;
-    segment->chunk = chunk;
-  } else {
-    // Reading the soundfont waits for audioFinishDownloads; here it only has to be there.
-    if (!performance->synth && (performance->soundfontTried || !soundfontAvailable())) return false;
-    segment->playerPending = true;
-    performance->pending = true;
-    // The rendering is looked for (or made) aside while the title shows.
-    if (!segment->cache) segment->cache = musicCacheStart(segment->bytes.data(), segment->bytes.size(), audioRate);
-  }
-  segment->downloadedTo = performance;
-  performance->downloaded[slot] = segment;
-  return true;
-}
-
-bool audioSegmentUnload(AudioSegment* segment, AudioPerformance* performance) {
-  if (!segment || !performance || segment->downloadedTo != performance) return false;
-  bool wasHooked = performance->hooked;
-  unhook(performance);
-  dropDownload(performance, segment);
-  if (wasHooked) hook(performance);
-  return true;
-}
-
-void audioReleaseSegment(AudioSegment* segment) {
-  if (!segment) return;
-  if (segment->downloadedTo) audioSegmentUnload(segment, segment->downloadedTo);
-  musicCacheRelease(segment->cache);
-  delete segment;
-}
-
-namespace {
-
-// The segment's player on the performance's synthesizer, which is made with
-// the first; a segment that cannot have one is no longer downloaded.
-// The rendering once it is ready, for the plays from now on.
-bool takeRendering(AudioSegment* s) {
-  if (s->rendered.load()) return true;
-  MusicRendering r;
-  int fd = musicCacheFile(s->cache, &r);
-  if (fd < 0 || r.rate != audioRate) return false;
-  s->renderedFile = fd;
-  s->rendering = r;
-  s->rendered.store(true);
-  return true;
-}
-
-void finishDownload(AudioPerformance* p, AudioSegment* s) {
-  // A rendering that is there already spares reading the soundfont at all;
-  // checking one takes a few milliseconds.
-  if (s->cache && musicCacheWait(s->cache, musicCacheChecking, 2000) == musicCacheReady && takeRendering(s)) {
-    s->playerPending = false;
-    return;
-  }
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-  bool made = !p->synth && makeSynth(p, s, &settings, &synth);
-  // The synthesizer and its timers are the audio thread's while hooked.
-  bool wasHooked = p->hooked;
-  unhook(p);
-  if (made) {
-    p->settings = settings;
-    p->synth = synth;
-  } else if (p->synth) {
-    musicSynthSelectPrograms(p->synth, s->bytes.data(), s->bytes.size());
-  }
-  fluid_player_t* player = p->synth ? new_fluid_player(p->synth) : nullptr;
-  if (player && fluid_player_add_mem(player, s->bytes.data(), s->bytes.size()) != FLUID_OK) {
-    delete_fluid_player(player);
-    player = nullptr;
-  }
-  s->playerPending = false;
-  if (player) {
-    s->player = player;
-  } else {
-    dropDownload(p, s);
-  }
-  if (wasHooked) hook(p);
-}
-
-}  // namespace
-
-void audioFinishDownloads(AudioPerformance* performance) {
-  if (!performance || !performance->pending) return;
-  performance->pending = false;
-  for (AudioSegment* s : performance->downloaded)
-    if (s && s->playerPending) finishDownload(performance, s);
-}
-
-bool audioSoundfontLoaded(const AudioPerformance* performance) { return performance && performance->synth; }
-
-bool audioSegmentWaitRendering(AudioSegment* segment, int ms) {
-  if (!segment || !segment->cache) return false;
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (MusicCacheState state = musicCacheState(segment->cache); state != musicCacheReady;) {
-    if (state == musicCacheMissing) return false;
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
-    if (left <= 0) return false;
-    state = musicCacheWait(segment->cache, state, left);
-  }
-  return true;
-}
-
-int audioMusicSource(const AudioPerformance* performance) { return performance ? performance->musicSource.load() : 0; }
-
 AudioSegmentState* audioPlaySegment(AudioPerformance* performance, AudioSegment* segment, uint32_t flags) {
   if (!performance || !performance->hooked || !segment) return nullptr;
-  if (segment->playerPending) audioFinishDownloads(performance);
+  if (segment->playerPending || segment->chunkPending) audioFinishDownloads(performance);
   // A wave needs nothing but converting, so one that start-up did not get to still plays.
   if (!segment->midi && !segment->downloadedTo) audioSegmentDownload(segment, performance);
   if (segment->downloadedTo != performance) return nullptr;
@@ -497,3 +262,4 @@ bool audioSegmentPlaying(AudioPerformance* performance, const AudioSegment* segm
   const Voice& v = segment->midi ? performance->music : performance->wave;
   return v.segment.load() == segment && v.wanted.load();
 }
+
