@@ -122,12 +122,35 @@ bool frameScaleChanged(FrameChanges* c, FrameScaler* scaler, uint32_t* texels, i
     uint8_t* old = copyRow(row);
     if (std::memcmp(fresh, old, rowBytes) == 0) continue;
     uint8_t* marks = &c->dirty[static_cast<size_t>((row - source->top) / blockSide) * blocksX];
-    for (int bx = 0; bx < blocksX; ++bx) {
-      size_t at = static_cast<size_t>(bx) * blockBytes;
-      size_t n = SDL_min(blockBytes, rowBytes - at);
-      if (!sameBytes(fresh + at, old + at, n)) marks[bx] = 1;
+    const int wholeBlocks = static_cast<int>(rowBytes / blockBytes);
+    if (blockBytes == 16) {
+      // 16-bit frames: a block is two words, compared without a branch and
+      // copied only where it changed.
+      for (int bx = 0; bx < wholeBlocks; ++bx) {
+        uint64_t f[2], o[2];
+        std::memcpy(f, fresh + bx * 16, 16);
+        std::memcpy(o, old + bx * 16, 16);
+        if ((f[0] ^ o[0]) | (f[1] ^ o[1])) {
+          marks[bx] = 1;
+          std::memcpy(old + bx * 16, f, 16);
+        }
+      }
+    } else {
+      for (int bx = 0; bx < wholeBlocks; ++bx) {
+        size_t at = static_cast<size_t>(bx) * blockBytes;
+        if (!sameBytes(fresh + at, old + at, blockBytes)) {
+          marks[bx] = 1;
+          std::memcpy(old + at, fresh + at, blockBytes);
+        }
+      }
     }
-    std::memcpy(old, fresh, rowBytes);
+    if (wholeBlocks < blocksX) {
+      size_t at = static_cast<size_t>(wholeBlocks) * blockBytes;
+      if (!sameBytes(fresh + at, old + at, rowBytes - at)) {
+        marks[wholeBlocks] = 1;
+        std::memcpy(old + at, fresh + at, rowBytes - at);
+      }
+    }
     any = true;
   }
   if (!any) return false;
