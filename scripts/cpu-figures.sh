@@ -20,6 +20,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 for t in Xvfb xdpyinfo pulseaudio; do command -v $t >/dev/null || { echo "cpu-figures: $t missing (scripts/setup.sh)" >&2; exit 2; }; done
+[ -d "$build" ] && build=$(cd "$build" && pwd)
 [ -x "$build/nubilo-mini" ] || { echo "cpu-figures: no $build/nubilo-mini; build first" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -56,10 +57,11 @@ ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1"; }
 # window, then each thread's.
 measure() {
   local name=$1; shift
-  (cd "$work" && exec "$@" >/dev/null 2>&1) & local pid=$!
+  (cd "$work" && exec "$@" >/dev/null 2>"$work/last.err") & local pid=$!
   sleep 4
   declare -A before
   local t0 tid
+  [ -e "/proc/$pid/stat" ] || { echo "cpu-figures: $name ended early:" >&2; cat "$work/last.err" >&2; return 0; }
   t0=$(ticks "/proc/$pid/stat")
   for tid in /proc/$pid/task/*; do before[$tid]=$(ticks "$tid/stat"); done
   sleep "$seconds"
