@@ -173,7 +173,9 @@ bool musicRenderFile(const char* soundfontPath, const unsigned char* midi, size_
     ok = player && fluid_player_add_mem(player, midi, size) == FLUID_OK;
   }
   std::string temporary = target + ".tmp-" + std::to_string(getpid());
-  int fd = ok ? open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+  // A new file of our own: never written through a link or over one left by another process.
+  if (ok) unlink(temporary.c_str());
+  int fd = ok ? open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
   ok = fd >= 0;
   uint8_t head[headerBytes] = {};
   ok = ok && writeAll(fd, head, sizeof head);
