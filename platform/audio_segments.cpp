@@ -133,9 +133,10 @@ void convertWave(AudioPerformance* p, AudioSegment* s) {
 }
 
 void finishDownload(AudioPerformance* p, AudioSegment* s) {
-  // A rendering that is there already spares reading the soundfont at all;
-  // checking one takes a few milliseconds.
-  if (s->cache && musicCacheWait(s->cache, musicCacheChecking, 2000) == musicCacheReady && takeRendering(s)) {
+  // A rendering that is there already spares reading the soundfont at all.
+  // Checking it reads it whole: a few milliseconds from the page cache,
+  // longer from a cold disk or on a busy machine, so the wait is generous.
+  if (s->cache && musicCacheWait(s->cache, musicCacheChecking, 10000) == musicCacheReady && takeRendering(s)) {
     s->playerPending = false;
     return;
   }
