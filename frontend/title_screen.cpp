@@ -81,7 +81,7 @@ void requestTitlePresent(void) { presentWanted = true; }
 
 // Passes go on at their pace while the button is held (a held press in SEND
 // opens the dialog again on the next pass) or something waits to be shown.
-static bool titleMayRest(void) { return !presentWanted && !inputButtonPeek() && !clockScripted(); }
+static bool titleMayRest(void) { return !presentWanted && !inputButtonPeek(); }
 
 void enterTitle(void) {
   stopGameMusic();

@@ -5,6 +5,8 @@
 
 #include <deque>
 
+#include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "platform/end_signals.h"
 #include "platform/events_testing.h"
 #include "platform/idle.h"
@@ -125,7 +127,12 @@ uint32_t eventWindowId(const void* sdlEvent) {
 }
 
 void waitForMessage(uint32_t ms) {
-  if (quitPending || !queue.empty() || SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+  if (quitPending || !queue.empty()) return;
+  // A scripted clock passes the wait at once, as it does a sleep.
+  if (clockScripted() || SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+    clockSleep(ms);
+    return;
+  }
   drainSdl();
   if (!queue.empty()) return;
   SDL_Event e;

@@ -31,7 +31,8 @@ constexpr intptr_t keyF11 = 0x40000044;  // SDL's code for it
 // pump that meets it posts it again for the next one.
 bool peekMessage(Message* msg);
 // Sleeps until a message waits or at most ms milliseconds have passed; returns
-// at once when one waits already.
+// at once when one waits already. Without the event system (or on a scripted
+// clock) it just sleeps the ms.
 void waitForMessage(uint32_t ms);
 // Hands a message to the window procedure.
 intptr_t dispatchMessage(const Message* msg);
