@@ -40,10 +40,12 @@ function(nubilo_web_sources out dir)
 endfunction()
 
 # Desktop pieces with no counterpart in a page: the FluidSynth synthesiser
-# (the music comes pre-rendered), the dialog's own drawing and editing (the
-# page's form does both), PNG snapshots.
+# and the desktop sound output's parts beside platform/audio.cpp (the page's
+# audio.cpp stands for all of them; the music comes pre-rendered), the
+# dialog's own drawing and editing (the page's form does both), PNG snapshots.
 nubilo_web_sources(platform_srcs platform SUBSTITUTES platform/web
-  DROP music_synth.cpp midi_programs.cpp dialog/dialog_draw.cpp dialog/dialog_edit.cpp video_file.cpp)
+  DROP music_synth.cpp midi_programs.cpp audio_device.cpp audio_effects.cpp audio_segments.cpp audio_synth.cpp
+  soundfonts.cpp music_render.cpp music_cache.cpp dialog/dialog_draw.cpp dialog/dialog_edit.cpp video_file.cpp)
 nubilo_web_sources(encoding_srcs encoding SUBSTITUTES encoding/web)
 nubilo_web_sources(view_srcs view)
 nubilo_web_sources(display_srcs display)

@@ -6,7 +6,6 @@
 #include <deque>
 
 #include "platform/clock.h"
-#include "platform/clock_testing.h"
 #include "platform/end_signals.h"
 #include "platform/events_testing.h"
 #include "platform/idle.h"
@@ -128,8 +127,8 @@ uint32_t eventWindowId(const void* sdlEvent) {
 
 void waitForMessage(uint32_t ms) {
   if (quitPending || !queue.empty()) return;
-  // A scripted clock passes the wait at once, as it does a sleep.
-  if (clockScripted() || SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+  // Without events (the tests' scripted runs) the wait is a sleep, which a scripted clock passes at once.
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
     clockSleep(ms);
     return;
   }

@@ -93,6 +93,10 @@ bool audioInitPerformance(AudioPerformance* performance) {
   return true;
 }
 
+// The page's sound keeps no thread of ours mixing silence; nothing to close.
+void audioPause(AudioPerformance*) {}
+bool audioResume(AudioPerformance* performance) { return performance && performance->hooked; }
+
 AudioPath* audioGetDefaultPath(AudioPerformance* performance) { return performance ? new AudioPath{0} : nullptr; }
 void audioReleasePath(AudioPath* path) { delete path; }
 
@@ -151,6 +155,9 @@ bool audioSegmentDownload(AudioSegment* segment, AudioPerformance* performance) 
 void audioFinishDownloads(AudioPerformance*) {}
 
 bool audioSoundfontLoaded(const AudioPerformance* performance) { return performance && performance->hooked; }
+// The page plays its music from files made at build time, never live.
+bool audioSegmentWaitRendering(AudioSegment* segment, int) { return segment && segment->midi; }
+int audioMusicSource(const AudioPerformance*) { return 0; }
 
 bool audioSegmentUnload(AudioSegment* segment, AudioPerformance* performance) {
   if (!segment || !performance) return false;
