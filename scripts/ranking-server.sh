@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Hosts a ranking for the game: builds nbranking.cgi and runs lighttpd with
-# it in the foreground until Ctrl+C or SIGTERM.
+# Hosts a ranking for the game: builds nbranking.cgi and nbreplay.cgi and
+# runs lighttpd with them in the foreground until Ctrl+C or SIGTERM.
 #   scripts/ranking-server.sh [--port N] [--data DIR] [--database URI]
 #   scripts/ranking-server.sh --postgres-here DIR
 # Defaults: port 80 (what the game dials) and
@@ -81,6 +81,7 @@ config=${config//@PORT@/"$port"}
 config=${config//@BIND@/0.0.0.0}
 config=${config//@DATA@/"$data"}
 config=${config//@CGI@/"$cgi"}
+config=${config//@REPLAY_CGI@/"$build/nbreplay.cgi"}
 {
   printf '%s\n' "$config"
   # The game for the browser at /home/vendolin/play.html, once scripts/web.sh has built it.

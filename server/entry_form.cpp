@@ -94,3 +94,47 @@ bool parseEntry(const char* body, size_t length, Entry* entry, std::string* reas
   if (entry->url == "http://") entry->url.clear();
   return readText(fields[3], encoded, "comment", entryCommentMax, &entry->comment, reason);
 }
+
+bool parseRunPost(const char* body, size_t length, RunPost* post, std::string* reason) {
+  if (length > runFormMax) {
+    *reason = "the form is longer than " + std::to_string(runFormMax) + " bytes";
+    return false;
+  }
+  std::string_view text(body, length);
+  // Every value is encoded, so each '&' ends a field.
+  static const std::string_view keys[3] = {"name=", "&score=", "&replay="};
+  size_t starts[3] = {0, 0, 0};
+  size_t at = 0;
+  for (int k = 0; k < 3; ++k) {
+    size_t found = text.find(keys[k], at);
+    if (found == std::string_view::npos || (k == 0 && found != 0) ||
+        (k > 0 && text.substr(starts[k - 1], found - starts[k - 1]).find('&') != std::string_view::npos)) {
+      *reason = "the form is not name=..&score=..&replay=..";
+      return false;
+    }
+    starts[k] = found + keys[k].size();
+    at = starts[k];
+  }
+  std::string_view name = text.substr(starts[0], starts[1] - keys[1].size() - starts[0]);
+  std::string_view score = text.substr(starts[1], starts[2] - keys[2].size() - starts[1]);
+  std::string_view replay = text.substr(starts[2]);
+  // The classic post's final line feed, should a client copy it.
+  if (!replay.empty() && replay.back() == '\n') replay.remove_suffix(1);
+  if (replay.find('&') != std::string_view::npos) {
+    *reason = "the form is not name=..&score=..&replay=..";
+    return false;
+  }
+  std::string digits;
+  if (!readText(score, true, "score", 11, &digits, reason) || !parseScore(digits, &post->score)) {
+    *reason = "the score is not a whole number from -2147483648 to 2147483647";
+    return false;
+  }
+  if (!readText(name, true, "name", entryNameMax, &post->name, reason)) return false;
+  if (post->name.empty()) {
+    *reason = "a name is required";
+    return false;
+  }
+  post->replay.resize(replay.size());
+  post->replay.resize(formDecode(replay.data(), replay.size(), post->replay.data()));
+  return true;
+}

@@ -17,3 +17,15 @@ constexpr size_t entryFormMax = 4096;
 
 // False with a one-line reason when the form is not an entry we store.
 bool parseEntry(const char* body, size_t length, Entry* entry, std::string* reason);
+
+// The game's second request: the recording of the game whose score it just
+// posted, "name=..&score=..&replay=.." with every value percent-encoded.
+struct RunPost {
+  std::string name;  // UTF-8
+  int32_t score;
+  std::string replay;  // the recording's text
+};
+constexpr size_t runFormMax = 2 * 1024 * 1024;
+
+// False with a one-line reason when the form is not such a post.
+bool parseRunPost(const char* body, size_t length, RunPost* post, std::string* reason);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "server/page_watch.h"
@@ -16,17 +15,6 @@
 #include "server/store.h"
 
 namespace {
-
-const char* statusText(int status) {
-  switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 405: return "Method Not Allowed";
-    case 429: return "Too Many Requests";
-    case 503: return "Service Unavailable";
-    default: return "Internal Server Error";
-  }
-}
 
 volatile std::sig_atomic_t stopWatching = 0;
 
@@ -59,11 +47,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: nbranking.cgi (as a CGI program) | nbranking.cgi --prepare|--watch DATA_DIR\n");
     return 2;
   }
-  PostRequest request{std::getenv("REQUEST_METHOD"), std::getenv("CONTENT_LENGTH"), stdin,
-                      std::getenv("REMOTE_ADDR"),    std::getenv("NBRANKING_DATA"),  std::time(nullptr),
-                      std::getenv("NBRANKING_DATABASE")};
-  Reply reply = handlePost(request);
-  std::printf("Status: %d %s\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n%s\n", reply.status,
-              statusText(reply.status), reply.text.c_str());
+  printReply(handlePost(cgiRequest()), stdout);
   return 0;
 }

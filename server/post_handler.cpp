@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "server/entry_form.h"
@@ -58,11 +59,11 @@ bool refreshPages(const std::string& dataDir, int64_t entryId) {
 
 namespace {
 
-bool parseLength(const char* text, size_t* length) {
+bool parseLength(const char* text, size_t most, size_t* length) {
   if (!text || !*text) return false;
   size_t value = 0;
   for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9' || value > drainMax) return false;
+    if (*p < '0' || *p > '9' || value > most) return false;
     value = value * 10 + static_cast<size_t>(*p - '0');
   }
   *length = value;
@@ -92,14 +93,45 @@ bool prepareDataFolder(const std::string& dataDir, std::string* error, const cha
   return ok;
 }
 
-Reply handlePost(const PostRequest& request) {
+bool readPostBody(const PostRequest& request, size_t most, std::vector<char>* body, Reply* refusal) {
   std::string method = request.method ? request.method : "";
-  if (method != "POST") return Reply{405, "only POST is accepted here"};
   size_t length = 0;
-  if (!parseLength(request.contentLength, &length)) return Reply{400, "the request has no usable Content-Length"};
-  std::vector<char> body(length);
-  size_t got = length ? std::fread(body.data(), 1, length, request.body) : 0;
-  if (got < length) return Reply{400, "the form is shorter than its Content-Length"};
+  if (method != "POST") {
+    *refusal = Reply{405, "only POST is accepted here"};
+  } else if (!parseLength(request.contentLength, most, &length)) {
+    *refusal = Reply{400, "the request has no usable Content-Length"};
+  } else {
+    body->resize(length);
+    size_t got = length ? std::fread(body->data(), 1, length, request.body) : 0;
+    if (got == length) return true;
+    *refusal = Reply{400, "the form is shorter than its Content-Length"};
+  }
+  return false;
+}
+
+PostRequest cgiRequest(void) {
+  return PostRequest{std::getenv("REQUEST_METHOD"), std::getenv("CONTENT_LENGTH"), stdin,
+                     std::getenv("REMOTE_ADDR"),    std::getenv("NBRANKING_DATA"),  std::time(nullptr),
+                     std::getenv("NBRANKING_DATABASE")};
+}
+
+void printReply(const Reply& reply, FILE* out) {
+  const char* text = "Internal Server Error";
+  switch (reply.status) {
+    case 200: text = "OK"; break;
+    case 400: text = "Bad Request"; break;
+    case 405: text = "Method Not Allowed"; break;
+    case 429: text = "Too Many Requests"; break;
+    case 503: text = "Service Unavailable"; break;
+  }
+  std::fprintf(out, "Status: %d %s\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n%s\n", reply.status, text,
+               reply.text.c_str());
+}
+
+Reply handlePost(const PostRequest& request) {
+  std::vector<char> body;
+  Reply refusal{};
+  if (!readPostBody(request, drainMax, &body, &refusal)) return refusal;
 
   Entry entry{};
   std::string reason;

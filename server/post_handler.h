@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Abuse limits, judged only for posts that are otherwise good.
 constexpr int senderGapSeconds = 10;      // one accepted entry per address
 constexpr int repeatWindowSeconds = 60;   // the same name and score kept once
+// A recording verifies an entry its sender stored this recently.
+constexpr int runMatchSeconds = 10 * 60;
 
 struct PostRequest {
   const char* method;         // REQUEST_METHOD
@@ -24,7 +27,17 @@ struct Reply {
   std::string text;  // one line, no line feed
 };
 
+// nbranking.cgi: a score post.
 Reply handlePost(const PostRequest& request);
+// nbreplay.cgi: the recording of a game whose score was just posted.
+Reply handleRunPost(const PostRequest& request);
+
+// The body of a POST of at most `most` bytes; false with the refusal otherwise.
+bool readPostBody(const PostRequest& request, size_t most, std::vector<char>* body, Reply* refusal);
+// The request as the web server hands it to a CGI program.
+PostRequest cgiRequest(void);
+// The reply as a CGI program writes it.
+void printReply(const Reply& reply, FILE* out);
 
 // The data folder: the store file, and the pages under www/ as the web
 // server's document root sees them.

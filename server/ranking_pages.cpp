@@ -1,9 +1,14 @@
 #include "server/ranking_pages.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <set>
 
 namespace {
 
@@ -71,10 +76,10 @@ const char* const pageHead =
     "th { background: #1668a8; color: #fff; }\n"
     "tbody tr:nth-child(even) { background: #f0f8ff; }\n"
     "td.rank, td.score { text-align: right; font-variant-numeric: tabular-nums; }\n"
+    "td.run a { color: #075; }\n"
     "</style>\n"
     "</head>\n"
-    "<body>\n"
-    "<h1>Nubilo mini ranking</h1>\n";
+    "<body>\n";
 
 // Equal scores share a rank, and the next score's rank counts them all
 // (50, 40, 40, 30 rank 1, 2, 2, 4).
@@ -95,14 +100,21 @@ std::string isoTime(int64_t unixSeconds) {
   return text;
 }
 
-std::string rankingHtml(const std::vector<StoredEntry>& rows) {
+std::string replayAddress(int64_t id) { return std::string(replaysAddress) + "/" + std::to_string(id) + ".replay"; }
+
+namespace {
+
+// One page of rows: the heading, the table (verified entries marked and linked
+// to their recording) and links to the other views.
+std::string pageOf(const std::vector<StoredEntry>& rows, const char* heading, const char* empty, const char* links) {
   std::string page = pageHead;
+  page += std::string("<h1>") + heading + "</h1>\n";
   if (rows.empty()) {
-    page += "<p>No scores yet.</p>\n";
+    page += std::string("<p>") + empty + "</p>\n";
   } else {
     page +=
         "<table>\n<thead><tr><th>Rank</th><th>Score</th><th>Name</th><th>Home page</th><th>Comment</th>"
-        "<th>Date (UTC)</th></tr></thead>\n<tbody>\n";
+        "<th>Date (UTC)</th><th>Run</th></tr></thead>\n<tbody>\n";
     std::vector<int> ranks = sharedRanks(rows);
     for (size_t i = 0; i < rows.size(); ++i) {
       const StoredEntry& r = rows[i];
@@ -110,16 +122,32 @@ std::string rankingHtml(const std::vector<StoredEntry>& rows) {
       std::string home = linkable(r.url) ? "<a href=\"" + url + "\" rel=\"nofollow ugc\">" + url + "</a>" : url;
       std::string when = isoTime(r.received);
       std::string shown = when.size() >= 16 ? when.substr(0, 10) + " " + when.substr(11, 5) : when;
+      std::string run = r.verified ? "<a href=\"" + replayAddress(r.id) + "\" title=\"replayed by the rules: watch it\">"
+                                     "\u2714 verified</a>"
+                                   : "";
       page += "<tr><td class=\"rank\">" + std::to_string(ranks[i]) + "</td><td class=\"score\">" +
               std::to_string(r.score) + "</td><td>" + escapeHtml(r.name) + "</td><td>" + home + "</td><td>" +
-              escapeHtml(r.comment) + "</td><td><time datetime=\"" + when + "\">" + shown + "</time></td></tr>\n";
+              escapeHtml(r.comment) + "</td><td><time datetime=\"" + when + "\">" + shown + "</time></td>" +
+              "<td class=\"run\">" + run + "</td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
   }
   // The game itself is served beside the page when the browser build is there.
   page += "<p><a href=\"play.html\">play in your browser</a></p>\n";
-  page += "<p><a href=\"ranking.json\">ranking.json</a></p>\n</body>\n</html>\n";
+  page += std::string("<p>") + links + "</p>\n</body>\n</html>\n";
   return page;
+}
+
+}  // namespace
+
+std::string rankingHtml(const std::vector<StoredEntry>& rows) {
+  return pageOf(rows, "Nubilo mini ranking", "No scores yet.",
+                "<a href=\"ranking-verified.html\">Verified runs only</a> \u00b7 <a href=\"ranking.json\">ranking.json</a>");
+}
+
+std::string rankingVerifiedHtml(const std::vector<StoredEntry>& rows) {
+  return pageOf(rows, "Nubilo mini ranking: verified runs", "No verified runs yet.",
+                "<a href=\"ranking.html\">All scores</a> \u00b7 <a href=\"ranking.json\">ranking.json</a>");
 }
 
 std::string rankingJson(const std::vector<StoredEntry>& rows) {
@@ -130,7 +158,8 @@ std::string rankingJson(const std::vector<StoredEntry>& rows) {
     out += i ? ",\n" : "\n";
     out += "{\"rank\":" + std::to_string(ranks[i]) + ",\"score\":" + std::to_string(r.score) + ",\"name\":\"" +
            escapeJson(r.name) + "\",\"url\":\"" + escapeJson(r.url) + "\",\"comment\":\"" + escapeJson(r.comment) +
-           "\",\"time\":\"" + isoTime(r.received) + "\"}";
+           "\",\"time\":\"" + isoTime(r.received) + "\",\"verified\":" + (r.verified ? "true" : "false") +
+           ",\"replay\":" + (r.verified ? "\"" + replayAddress(r.id) + "\"" : std::string("null")) + "}";
   }
   out += rows.empty() ? "]\n" : "\n]\n";
   return out;
@@ -151,10 +180,47 @@ bool replaceFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Digits then ".replay": the only names the pruning touches.
+int64_t recordingId(const char* name) {
+  const char* p = name;
+  int64_t id = 0;
+  while (*p >= '0' && *p <= '9' && id < (int64_t{1} << 50)) id = id * 10 + (*p++ - '0');
+  return p != name && std::strcmp(p, ".replay") == 0 ? id : 0;
+}
+
+bool writeRecordings(const std::string& folder, const std::vector<StoredEntry>& verified) {
+  if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  bool ok = true;
+  std::set<int64_t> shown;
+  for (const StoredEntry& r : verified) {
+    shown.insert(r.id);
+    std::string path = folder + "/" + std::to_string(r.id) + ".replay";
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) continue;
+    std::string text;
+    ok = storeRecording(r.id, &text) && replaceFile(path, text) && ok;
+  }
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      int64_t id = recordingId(e->d_name);
+      if (id && !shown.count(id)) unlink((folder + "/" + e->d_name).c_str());
+    }
+    closedir(d);
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool writePages(const std::string& folder, int64_t* newest) {
-  std::vector<StoredEntry> rows;
-  if (!storeTop(rankingPageRows, &rows, newest)) return false;
+  std::vector<StoredEntry> rows, verified;
+  if (!storeTop(rankingPageRows, &rows, newest) || !storeTopVerified(rankingPageRows, &verified)) return false;
+  // The recordings first, so that no page links to one not there yet.
+  bool runs = writeRecordings(folder + "/replays", verified);
   bool html = replaceFile(folder + "/ranking.html", rankingHtml(rows));
+  bool verifiedHtml = replaceFile(folder + "/ranking-verified.html", rankingVerifiedHtml(verified));
   bool json = replaceFile(folder + "/ranking.json", rankingJson(rows));
-  return html && json;
+  return runs && html && verifiedHtml && json;
 }

@@ -9,12 +9,20 @@
 constexpr int rankingPageRows = 100;
 
 std::string rankingHtml(const std::vector<StoredEntry>& rows);
+// The same page of verified entries only (ranking-verified.html).
+std::string rankingVerifiedHtml(const std::vector<StoredEntry>& rows);
 std::string rankingJson(const std::vector<StoredEntry>& rows);
+
+// Where a verified entry's recording is served, as a path on the server.
+constexpr const char* replaysAddress = "/home/vendolin/replays";
+std::string replayAddress(int64_t id);
 
 // Unix time as 2026-12-18T17:00:00Z.
 std::string isoTime(int64_t unixSeconds);
 
-// Rewrites ranking.html and ranking.json in folder from the store, each
-// replaced whole (written beside it, then renamed); *newest gets the highest
-// id they include. Callers serialise; see refreshPages in post_handler.
+// Rewrites ranking.html, ranking-verified.html and ranking.json in folder from
+// the store, each replaced whole (written beside it, then renamed), after the
+// recordings they link to (replays/ID.replay, written when missing; those of
+// entries no page shows removed); *newest gets the highest id they include.
+// Callers serialise; see refreshPages in post_handler.
 bool writePages(const std::string& folder, int64_t* newest);

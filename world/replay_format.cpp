@@ -115,36 +115,69 @@ bool readReplayHeader(FILE* in, uint32_t* seed, int32_t* score, std::string* err
   return ok;
 }
 
+// The input lines after the header, each from next(&line, &hadNul) until it
+// answers false; line numbers count the header as 1.
+template <typename NextLine>
+static bool readInputs(NextLine next, Replay* read, std::string* error) {
+  std::string line;
+  bool hadNul = false;
+  long lineNumber = 1;
+  while (next(&line, &hadNul)) {
+    ++lineNumber;
+    TickInput input;
+    if (hadNul || !parseInputLine(line.c_str(), &input)) {
+      *error = malformedInputMessage(lineNumber);
+      return false;
+    }
+    read->ticks.push_back(input);
+  }
+  return true;
+}
+
+static bool readReplay(FILE* in, Replay* replay, std::string* error) {
+  Replay read;
+  bool ok = readReplayHeader(in, &read.seed, &read.score, error) &&
+            readInputs([in](std::string* line, bool* hadNul) { return readLine(in, line, hadNul); }, &read, error);
+  if (ok && std::ferror(in)) {
+    *error = std::string("cannot read: ") + std::strerror(errno);
+    ok = false;
+  }
+  if (ok) *replay = std::move(read);
+  return ok;
+}
+
 bool loadReplay(const char* path, Replay* replay, std::string* error) {
   FILE* in = std::fopen(path, "re");
   if (!in) {
     *error = std::string("cannot open ") + path + ": " + std::strerror(errno);
     return false;
   }
-  Replay read;
-  bool ok = readReplayHeader(in, &read.seed, &read.score, error);
-  std::string line;
-  bool hadNul = false;
-  long lineNumber = 1;
-  while (ok && readLine(in, &line, &hadNul)) {
-    ++lineNumber;
-    TickInput input;
-    if (hadNul || !parseInputLine(line.c_str(), &input)) {
-      *error = malformedInputMessage(lineNumber);
-      ok = false;
-      break;
-    }
-    read.ticks.push_back(input);
-  }
-  if (ok && std::ferror(in)) {
-    *error = std::string("cannot read: ") + std::strerror(errno);
-    ok = false;
-  }
+  bool ok = readReplay(in, replay, error);
   std::fclose(in);
-  if (!ok) {
-    *error = std::string(path) + ": " + *error;
+  if (!ok) *error = std::string(path) + ": " + *error;
+  return ok;
+}
+
+bool parseReplay(const std::string& text, Replay* replay, std::string* error) {
+  size_t at = 0;
+  // The text's lines as readLine gives a file's.
+  auto next = [&text, &at](std::string* line, bool* hadNul) {
+    if (at >= text.size()) return false;
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    line->assign(text, at, end - at);
+    *hadNul = line->find('\0') != std::string::npos;
+    at = end;
+    return true;
+  };
+  Replay read;
+  std::string header;
+  bool hadNul = false;
+  if (!next(&header, &hadNul) || hadNul || !parseReplayHeader(header.c_str(), &read.seed, &read.score)) {
+    *error = malformedHeaderMessage();
     return false;
   }
+  if (!readInputs(next, &read, error)) return false;
   *replay = std::move(read);
   return true;
 }

@@ -32,5 +32,7 @@ std::string malformedHeaderMessage(void);
 bool readReplayHeader(FILE* in, uint32_t* seed, int32_t* score, std::string* error);
 // Reads a whole recording; false with a one-line *error otherwise.
 bool loadReplay(const char* path, Replay* replay, std::string* error);
+// The same from a recording's text (one fetched from a ranking server).
+bool parseReplay(const std::string& text, Replay* replay, std::string* error);
 // The file's text.
 std::string formatReplay(const Replay& replay);

@@ -160,6 +160,7 @@ bool launch(RankingServer* server, const std::string& lighttpd, std::string* err
   replaceAll(&config, "@BIND@", "127.0.0.1");
   replaceAll(&config, "@DATA@", server->dataDir);
   replaceAll(&config, "@CGI@", NUBILO_BUILD_DIR "/server/nbranking.cgi");
+  replaceAll(&config, "@REPLAY_CGI@", NUBILO_BUILD_DIR "/server/nbreplay.cgi");
   config += sanitizerEnvironment(server->dataDir);
   if (!server->database.empty())
     config += "setenv.add-environment += ( \"NBRANKING_DATABASE\" => \"" + server->database + "\" )\n";

@@ -159,10 +159,10 @@ TEST_F(RankingPageShot, ShowsTheTableAndJapaneseGlyphs) {
     std::ofstream(keep, std::ios::binary) << from.rdbuf();
   }
 
-  // The header row: the table's blue band, six cells wide.
+  // The header row: the table's blue band, seven cells wide.
   int headerY = -1;
   for (int y = 0; y < im.height && headerY < 0; ++y)
-    if (im.is(im.width / 10, y, 0x16, 0x68, 0xA8) || bordersAlongRow(im, y).size() == 7) {
+    if (im.is(im.width / 10, y, 0x16, 0x68, 0xA8) || bordersAlongRow(im, y).size() == 8) {
       for (int x = 0; x < im.width; ++x)
         if (im.is(x, y, 0x16, 0x68, 0xA8)) {
           headerY = y;
@@ -171,7 +171,7 @@ TEST_F(RankingPageShot, ShowsTheTableAndJapaneseGlyphs) {
     }
   ASSERT_GE(headerY, 0) << "no table header in the screenshot";
   std::vector<int> columns = bordersAlongRow(im, headerY);
-  ASSERT_EQ(columns.size(), 7u) << "six columns";
+  ASSERT_EQ(columns.size(), 8u) << "seven columns";
   std::vector<int> rows = bordersAlongColumn(im, columns[0] + 3);
   ASSERT_EQ(rows.size(), 5u) << "a header and three rows";
 
