@@ -24,17 +24,23 @@ void copyPrintable(std::string_view text, char* out, size_t size) {
 
 }  // namespace
 
+int answerStatus(const char* reply, size_t length) {
+  std::string_view line = firstLine(std::string_view(reply, length));
+  // "HTTP/1.x NNN text"
+  size_t space = line.find(' ');
+  if (line.substr(0, 5) != "HTTP/" || space == std::string_view::npos || line.size() < space + 4) return 0;
+  std::string_view code = line.substr(space + 1, 3);
+  for (char c : code)
+    if (c < '0' || c > '9') return 0;
+  if (line.size() > space + 4 && line[space + 4] != ' ') return 0;
+  return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+}
+
 bool answerRefused(const char* reply, size_t length, int* status, char* reason, size_t reasonSize) {
   std::string_view text(reply, length);
   std::string_view line = firstLine(text);
-  // "HTTP/1.x NNN text"
   size_t space = line.find(' ');
-  if (line.substr(0, 5) != "HTTP/" || space == std::string_view::npos || line.size() < space + 4) return false;
-  std::string_view code = line.substr(space + 1, 3);
-  for (char c : code)
-    if (c < '0' || c > '9') return false;
-  if (line.size() > space + 4 && line[space + 4] != ' ') return false;
-  int value = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+  int value = answerStatus(reply, length);
   if (value < 400 || value > 599) return false;
   *status = value;
   size_t bodyAt = text.find("\r\n\r\n");

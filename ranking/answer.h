@@ -7,3 +7,5 @@
 // reason gets the first line of the reply's body (or, without one, the
 // status line's own text), cut to reasonSize and to printable ASCII.
 bool answerRefused(const char* reply, size_t length, int* status, char* reason, size_t reasonSize);
+// The status of a reply's status line ("HTTP/1.x NNN ..."), 0 without one.
+int answerStatus(const char* reply, size_t length);

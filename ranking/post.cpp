@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "encoding/form.h"
 #include "platform/net.h"
@@ -15,10 +16,9 @@ namespace {
 
 constexpr size_t bufferSize = 1024;
 
-PostResult failed(const char* call, int error) {
-  std::fprintf(stderr, "\n%s: %d\n", call, error);
-  return PostResult{false, call, error, ""};
-}
+PostBounds bounds = {postLookupBoundMs, postExchangeBoundMs};
+
+PostResult failure(const char* call, int error) { return PostResult{false, call, error, "", 0}; }
 
 // Reads the server's answer until it closes the connection, the buffer is
 // full or the deadline passes, and judges what came by then.
@@ -31,12 +31,58 @@ void readAnswer(NetSocket s, NetDeadline deadline, PostResult* result) {
     got += static_cast<size_t>(n);
     if (got == sizeof answer) break;
   }
+  result->status = answerStatus(answer, got);
   int status = 0;
   if (answerRefused(answer, got, &status, result->reason, sizeof result->reason)) {
-    std::fprintf(stderr, "\nrefused: %d %s\n", status, result->reason);
     result->sent = false;
     result->error = status;
   }
+}
+
+// Sends all of data, call after call, by the deadline.
+bool sendWhole(NetSocket s, const char* data, size_t size, NetDeadline deadline) {
+  size_t done = 0;
+  while (done < size) {
+    long n = netSend(s, data + done, size - done, deadline);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// One attempt: the host lookup, the connection to hostPort (0: the "http"
+// port of the service table, or 80), the request, the answer.
+// A null request is one too long to build: the connection is made, and the
+// send fails. With oneSend, a short send is not followed by another.
+PostResult exchange(const char* host, uint16_t hostPort, const char* request, size_t length, bool oneSend) {
+  uint32_t address = 0;
+  uint32_t dotted = netParseDotted(host);
+  NetDeadline lookupDeadline = netDeadlineAfter(bounds.lookupMs);
+  bool found = dotted == netAddressNone ? netLookupName(host, &address, lookupDeadline)
+                                        : netLookupAddress(dotted, &address, lookupDeadline);
+  if (!found) return failure("gethostbyname()", netLastError());
+
+  NetSocket s = netOpenTcp();
+  if (s == netInvalidSocket) return failure("socket()", netLastError());
+
+  uint16_t port = htons(hostPort);
+  if (hostPort == 0 && !netServicePort("http", "tcp", &port)) port = htons(80);
+
+  // Connecting, sending and reading the answer share one bound, so a host
+  // that never answers holds the game for seconds, not minutes.
+  NetDeadline deadline = netDeadlineAfter(bounds.exchangeMs);
+  PostResult result{true, nullptr, 0, "", 0};
+  if (!netConnect(s, address, port, deadline)) {
+    result = failure("connect()", netLastError());
+  } else if (!request) {
+    result = failure("send()", EMSGSIZE);
+  } else if (oneSend ? netSend(s, request, length, deadline) < 0 : !sendWhole(s, request, length, deadline)) {
+    result = failure("send()", netLastError());
+  } else {
+    readAnswer(s, deadline, &result);
+  }
+  netClose(s);
+  return result;
 }
 
 // Text built into a fixed buffer: an append that does not fit whole marks the
@@ -106,8 +152,6 @@ bool buildRequest(Text* request, const char* path, int32_t score, const char* na
   return !form.overflow && !request->overflow;
 }
 
-PostBounds bounds = {postLookupBoundMs, postExchangeBoundMs};
-
 }  // namespace
 
 PostBounds postBoundsInUse(void) { return bounds; }
@@ -120,38 +164,34 @@ PostResult postScore(const char* host, const char* path, int32_t score, const ch
 
 PostResult postScoreToPort(const char* host, uint16_t hostPort, const char* path, int32_t score, const char* name,
                            const char* url, const char* comment) {
-  uint32_t address = 0;
-  uint32_t dotted = netParseDotted(host);
-  NetDeadline lookupDeadline = netDeadlineAfter(bounds.lookupMs);
-  bool found = dotted == netAddressNone ? netLookupName(host, &address, lookupDeadline)
-                                        : netLookupAddress(dotted, &address, lookupDeadline);
-  if (!found) return failed("gethostbyname()", netLastError());
-
-  NetSocket s = netOpenTcp();
-  if (s == netInvalidSocket) return failed("socket()", netLastError());
-
-  uint16_t port = htons(hostPort);
-  if (hostPort == 0 && !netServicePort("http", "tcp", &port)) port = htons(80);
-
-  // Connecting, sending and reading the answer share one bound, so a host
-  // that never answers holds the game for seconds, not minutes.
-  NetDeadline deadline = netDeadlineAfter(bounds.exchangeMs);
-  PostResult result{true, nullptr, 0, ""};
-  if (!netConnect(s, address, port, deadline)) {
-    result = failed("connect()", netLastError());
-  } else {
-    char requestBuffer[bufferSize];
-    Text request{requestBuffer, sizeof requestBuffer, 0, false};
-    requestBuffer[0] = '\0';
-    if (!buildRequest(&request, path, score, name, url, comment)) {
-      result = failed("send()", EMSGSIZE);
-    } else if (netSend(s, request.data, request.length, deadline) < 0) {
-      // One send; a short count is not followed by another.
-      result = failed("send()", netLastError());
-    } else {
-      readAnswer(s, deadline, &result);
-    }
-  }
-  netClose(s);
+  char requestBuffer[bufferSize];
+  Text request{requestBuffer, sizeof requestBuffer, 0, false};
+  requestBuffer[0] = '\0';
+  bool built = buildRequest(&request, path, score, name, url, comment);
+  // One send; a short count is not followed by another.
+  PostResult result = exchange(host, hostPort, built ? request.data : nullptr, request.length, true);
+  if (result.failedCall) std::fprintf(stderr, "\n%s: %d\n", result.failedCall, result.error);
+  else if (!result.sent) std::fprintf(stderr, "\nrefused: %d %s\n", result.error, result.reason);
   return result;
+}
+
+namespace {
+
+void appendEncoded(std::string* out, const char* bytes, size_t length) {
+  char encoded[3];
+  for (size_t i = 0; i < length; ++i) out->append(encoded, formEncodeByte(static_cast<unsigned char>(bytes[i]), encoded));
+}
+
+}  // namespace
+
+PostResult postRun(const char* host, uint16_t port, const char* path, int32_t score, const char* name,
+                   const std::string& recording) {
+  std::string form = "name=";
+  appendEncoded(&form, name ? name : "", name ? std::strlen(name) : 0);
+  form += "&score=" + std::to_string(score) + "&replay=";
+  form.reserve(form.size() + recording.size() * 3);
+  appendEncoded(&form, recording.data(), recording.size());
+  std::string request = std::string("POST ") + (path ? path : "") + " HTTP/1.0\nContent-Length:" +
+                        std::to_string(form.size()) + "\n\n" + form;
+  return exchange(host, port, request.data(), request.size(), false);
 }

@@ -24,6 +24,9 @@ bool parseRankingAddress(const char* address, std::string* host, uint16_t* port)
 // False, changing nothing, for an address parseRankingAddress refuses.
 bool setRankingAddress(const char* address);
 
+// Where the recording of the posted game goes after the post (on the same host).
+constexpr const char* rankingRunScriptPath = "/home/vendolin/cgi-bin/cgi3/nbreplay.cgi";
+
 // Bounds of one attempt: the host lookup, then connecting, sending and
 // reading the answer's status line together. Past the lookup's or the
 // connection's bound the attempt fails (TRY_AGAIN, ETIMEDOUT); a server that
@@ -35,11 +38,13 @@ constexpr int postExchangeBoundMs = 5000;
 // How an attempt ended. On failure, the call that failed ("gethostbyname()",
 // "socket()", "connect()", "send()") and its error code; or, when the server
 // refused the post, no call, its HTTP status as the code and its reason.
+// status is the answer's HTTP status, 0 when none came.
 struct PostResult {
   bool sent;
   const char* failedCall;
   int error;
   char reason[128];
+  int status;
 };
 
 // Posts the score with the player's name, home-page address and comment
@@ -51,5 +56,20 @@ PostResult postScore(const char* host, const char* path, int32_t score, const ch
 // The same to a given port (0: the "http" port of the service table, or 80).
 PostResult postScoreToPort(const char* host, uint16_t port, const char* path, int32_t score, const char* name,
                            const char* url, const char* comment);
-// postScore to rankingHost, rankingPort and rankingScriptPath.
+// Sends the recording (its file text) of the game that scored score to path
+// on host and port (as postScoreToPort), as "name=..&score=..&replay=.." with
+// every value percent-encoded, within the same bounds. Writes nothing to
+// standard error.
+PostResult postRun(const char* host, uint16_t port, const char* path, int32_t score, const char* name,
+                   const std::string& recording);
+
+// The recording of the run's best game so far: a finished game's recording
+// is kept when no other is, or when its score is above the kept one's.
+void offerRunRecording(int32_t score, const std::string& text);
+void forgetRunRecording(void);
+
+// postScore to rankingHost, rankingPort and rankingScriptPath; when that is
+// answered with a 2xx status and the run's kept recording has this score,
+// postRun of it to rankingRunScriptPath, whose outcome is one line on
+// standard error.
 PostResult submitScore(int32_t score, const char* name, const char* url, const char* comment);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ranking/ranking.h"
 #include "shell/tick.h"
 #include "world/replay_format.h"
 
@@ -116,6 +117,9 @@ bool saveRecording(bool raisedBest) {
   std::string path = std::string(replayFolder) + "/" + stamp + "-" + std::to_string(gameWorld.score) + ".replay";
   std::string text = formatReplay(current);
   current.ticks.clear();
+  // SEND posts the run's best score and then this game's recording, which
+  // the folder's pruning may have removed by then.
+  offerRunRecording(gameWorld.score, text);
 
   bool ok = (mkdir(replayFolder, 0777) == 0 || errno == EEXIST) && writeWhole(path, text);
   if (ok && raisedBest) {

@@ -181,15 +181,17 @@ std::mutex receivedLock;
 std::condition_variable receivedOne;
 std::deque<std::string> received;
 std::mutex replyLock;
-std::string serverReply;
+std::string serverReply, runReply;
 
-// The request is whole once its body and the line feed after it are in.
+// The request is whole once its body and the line feed after it are in (a
+// recording's post has none after its body).
 bool requestComplete(const std::string& bytes) {
   size_t head = bytes.find("\n\n");
   if (head == std::string::npos) return false;
   size_t at = bytes.find("Content-Length:");
   size_t length = at == std::string::npos || at > head ? 0 : std::strtoul(bytes.c_str() + at + 15, nullptr, 10);
-  return bytes.size() >= head + 2 + length + 1;
+  bool lineFeedAfter = bytes.substr(0, bytes.find('\n')).find("nbreplay.cgi") == std::string::npos;
+  return bytes.size() >= head + 2 + length + (lineFeedAfter ? 1 : 0);
 }
 
 void serveOne(int fd) {
@@ -206,7 +208,8 @@ void serveOne(int fd) {
   std::string reply;
   {
     std::lock_guard<std::mutex> lock(replyLock);
-    reply = serverReply;
+    bool run = bytes.substr(0, bytes.find('\n')).find("nbreplay.cgi") != std::string::npos;
+    reply = run && !runReply.empty() ? runReply : serverReply;
   }
   {
     std::lock_guard<std::mutex> lock(receivedLock);
@@ -243,6 +246,12 @@ const char* const testServerAccepts = "HTTP/1.0 200 OK\r\nContent-Type: text/pla
 void setTestServerReply(const std::string& reply) {
   std::lock_guard<std::mutex> lock(replyLock);
   serverReply = reply;
+  runReply.clear();
+}
+
+void setTestServerRunReply(const std::string& reply) {
+  std::lock_guard<std::mutex> lock(replyLock);
+  runReply = reply;
 }
 
 bool receiveOne(int, std::string* bytes) {

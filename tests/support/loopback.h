@@ -49,3 +49,5 @@ int openTestRankingServer(uint16_t* port);
 void closeTestRankingServer(int listener);
 extern const char* const testServerAccepts;
 void setTestServerReply(const std::string& reply);
+// A reply for posts to nbreplay.cgi alone, until the next setTestServerReply.
+void setTestServerRunReply(const std::string& reply);
