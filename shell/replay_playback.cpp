@@ -7,6 +7,7 @@
 #include "audio/music.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "ranking/fetch.h"
 #include "shell/replay_record.h"
 #include "shell/stop_at_ticks.h"
 #include "shell/tick.h"
@@ -20,7 +21,16 @@ static size_t nextTick = 0;
 bool loadPlayback(const char* option, FILE* err) {
   const char* path = std::strcmp(option, "best") == 0 ? bestReplayFile : option;
   std::string error;
-  if (!loadReplay(path, &loaded, &error)) {
+  bool read = false;
+  if (isFetchAddress(path)) {
+    // A verified run on a ranking server.
+    std::string text;
+    read = fetchUrl(path, fetchedRecordingMax, &text, &error) && parseReplay(text, &loaded, &error);
+    if (!read) error = std::string(path) + ": " + error;
+  } else {
+    read = loadReplay(path, &loaded, &error);
+  }
+  if (!read) {
     std::fprintf(err, "nubilo-mini: %s\n", error.c_str());
     return false;
   }

@@ -11,6 +11,7 @@
 
 #include "lighttpd_runner.h"
 #include "encoding/form.h"
+#include "ranking/fetch.h"
 #include "server/post_handler.h"
 #include "server/store.h"
 
@@ -206,6 +207,38 @@ TEST_F(RunVerifyTest, TheVerifiedPageListsOnlyVerifiedEntries) {
   std::string json = replyBody(get(jsonPath));
   EXPECT_NE(json.find("\"name\":\"cat\",\"url\":\"\",\"comment\":\"\",\"time\":\""), std::string::npos);
   EXPECT_NE(json.find("\"verified\":false,\"replay\":null}"), std::string::npos) << json;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunVerifyTest, TheGamesClientFetchesAServedRecordingWithinItsLimit) {
+  postEntry("ann", longGameScore, ann);
+  ASSERT_EQ(replyStatus(exchange(runRequest("ann", longGameScore, longGame()), ann)), 200);
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port);
+  std::string body, error;
+  EXPECT_TRUE(fetchUrl((base + "/home/vendolin/replays/1.replay").c_str(), fetchedRecordingMax, &body, &error))
+      << error;
+  EXPECT_EQ(body, longGame());
+
+  std::ofstream(server.dataDir + "/www/home/vendolin/big.txt") << std::string(fetchedRecordingMax + 1, '0');
+  const struct {
+    std::string url;
+    std::string error;
+  } cases[] = {
+      {base + "/home/vendolin/replays/2.replay", "the server answered 404 Not Found"},
+      {base + "/home/vendolin/big.txt", "the recording is larger than 2 MB"},
+      {"http://127.0.0.1:0/x", "bad port in http://127.0.0.1:0/x"},
+      {"http://127.0.0.1:1/x", "connect(): 111"},
+      {"http:///x", "bad address http:///x"},
+      {"ftp://127.0.0.1/x", "not an http:// address: ftp://127.0.0.1/x"},
+  };
+  for (const auto& c : cases) {
+    error.clear();
+    EXPECT_FALSE(fetchUrl(c.url.c_str(), fetchedRecordingMax, &body, &error)) << c.url;
+    EXPECT_EQ(error, c.error) << c.url;
+  }
 }
 
 }  // namespace
