@@ -109,7 +109,8 @@ class VerifiedRun : public ::testing::Test {
 };
 
 TEST_F(VerifiedRun, APlayedGameSentWithSendIsVerifiedServedAndShownAgain) {
-  game = startOn(x, folder, {NUBILO_GAME_PATH}, {"NUBILO_TEST_RANKING_PORT=" + std::to_string(server.port)});
+  const std::string ranking = "http://127.0.0.1:" + std::to_string(server.port);
+  game = startOn(x, folder, {NUBILO_GAME_PATH, "--ranking", ranking}, {});
   ASSERT_GT(game, 0);
   unsigned long window = windowNamed("Nubilo mini", 60);
   ASSERT_NE(window, 0u) << readText(folder + "/err.txt");
@@ -153,7 +154,7 @@ TEST_F(VerifiedRun, APlayedGameSentWithSendIsVerifiedServedAndShownAgain) {
 
   // The run shown again from its address: the playback runs (it stops itself
   // at tick 5 for the test), and a missing one is one line and exit 2.
-  const std::string url = "http://127.0.0.1:" + std::to_string(server.port) + address;
+  const std::string url = ranking + address;
   game = startOn(x, folder, {NUBILO_GAME_PATH, "--replay", url}, {"NUBILO_STOP_AT_TICKS=5"});
   ASSERT_GT(game, 0);
   ASSERT_TRUE(waitFor(game, &status, true, 60)) << readText(folder + "/err.txt");
@@ -161,7 +162,7 @@ TEST_F(VerifiedRun, APlayedGameSentWithSendIsVerifiedServedAndShownAgain) {
   kill(game, SIGCONT);
   endGame();
 
-  const std::string missing = "http://127.0.0.1:" + std::to_string(server.port) + "/home/vendolin/replays/2.replay";
+  const std::string missing = ranking + "/home/vendolin/replays/2.replay";
   game = startOn(x, folder, {NUBILO_GAME_PATH, "--replay", missing}, {});
   ASSERT_TRUE(waitFor(game, &status, false, 30));
   game = -1;
