@@ -40,17 +40,6 @@ std::set<std::string> filesIn(const std::string& dir) {
   return names;
 }
 
-// Waits for the child to end (or to stop itself, with untraced); false on timeout.
-bool waitFor(pid_t pid, int* status, bool untraced, double seconds) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    pid_t got = waitpid(pid, status, WNOHANG | (untraced ? WUNTRACED : 0));
-    if (got == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 // An image as 0xRRGGBB pixels.
 struct Picture {
   int width = 0, height = 0;

@@ -26,15 +26,6 @@ std::string readText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool waitFor(pid_t pid, int* status, bool untraced, double seconds) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (waitpid(pid, status, WNOHANG | (untraced ? WUNTRACED : 0)) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 // The one game recording in folder/replays besides best.replay, waiting for it.
 std::string waitForRecording(const std::string& folder, double seconds) {
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -124,3 +124,12 @@ unsigned long windowOf(const PrivateX& x, pid_t pid, double seconds) {
   }
   return 0;
 }
+
+bool waitFor(pid_t pid, int* status, bool untraced, double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (waitpid(pid, status, WNOHANG | (untraced ? WUNTRACED : 0)) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}

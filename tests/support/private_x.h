@@ -29,5 +29,7 @@ pid_t startOn(const PrivateX& x, const std::string& dir, const std::vector<std::
 // Runs a shell command with DISPLAY set to the server; its standard output,
 // and its exit code in *code.
 std::string runOn(const PrivateX& x, const std::string& command, int* code = nullptr);
+// Waits for the child to end (or to stop itself, with untraced); false on timeout.
+bool waitFor(pid_t pid, int* status, bool untraced, double seconds);
 // The id of the visible window of process pid, waiting up to seconds; 0 if none.
 unsigned long windowOf(const PrivateX& x, pid_t pid, double seconds);
