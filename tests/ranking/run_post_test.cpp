@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "loopback.h"
+#include "tests/support/loopback.h"
 #include "ranking/ranking.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "lighttpd_runner.h"
-#include "tests/replay/private_x.h"
+#include "tests/support/private_x.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class VerifiedRun : public ::testing::Test {
     folder = dir;
     std::string error;
     ASSERT_TRUE(startRankingServer(&server, &error)) << error;
-    ASSERT_TRUE(startPrivateX(&x)) << "Xvfb did not start";
+    ASSERT_TRUE(startPrivateX(1024, 768, &x)) << "Xvfb did not start";
   }
   void TearDown() override {
     if (game > 0) {
