@@ -7,6 +7,7 @@
 #include "platform/net.h"
 #include "ranking/answer.h"
 #include "ranking/ranking.h"
+#include "ranking/ranking_testing.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool fetchUrl(const char* url, size_t most, std::string* body, std::string* erro
   }
   if (!splitUrl(url, &a, error)) return false;
   uint32_t address = netParseDotted(a.host.c_str());
-  if (address == netAddressNone && !netLookupName(a.host.c_str(), &address, netDeadlineAfter(postLookupBoundMs))) {
+  if (address == netAddressNone && !netLookupName(a.host.c_str(), &address, netDeadlineAfter(postBoundsInUse().lookupMs))) {
     *error = callFailed("gethostbyname()");
     return false;
   }
@@ -67,7 +68,7 @@ bool fetchUrl(const char* url, size_t most, std::string* body, std::string* erro
     *error = callFailed("socket()");
     return false;
   }
-  NetDeadline deadline = netDeadlineAfter(postExchangeBoundMs);
+  NetDeadline deadline = netDeadlineAfter(postBoundsInUse().exchangeMs);
   std::string request = "GET " + a.path + " HTTP/1.0\r\nHost: " + a.host + "\r\n\r\n";
   std::string reply;
   bool ok = netConnect(s, address, htons(a.port), deadline);
