@@ -132,7 +132,7 @@ TEST_F(VerifiedRun, APlayedGameSentWithSendIsVerifiedServedAndShownAgain) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     json = readText(server.dataDir + "/www/home/vendolin/ranking.json");
   }
-  const std::string row = "{\"rank\":1,\"score\":" + score + ",\"name\":\"ann\",\"url\":\"http://\",\"comment\":\"\"";
+  const std::string row = "{\"rank\":1,\"score\":" + score + ",\"name\":\"ann\",\"url\":\"\",\"comment\":\"\"";
   EXPECT_EQ(json.rfind("[\n" + row, 0), 0u) << json;
   const std::string address = "/home/vendolin/replays/1.replay";
   EXPECT_NE(json.find("\"verified\":true,\"replay\":\"" + address + "\"}"), std::string::npos) << json;
