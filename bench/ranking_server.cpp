@@ -89,7 +89,7 @@ bool start(Ranking* r, benchmark::State& state, bool webServers = true) {
   ok = ok && fill(*r, static_cast<int>(state.range(2)), &error);
   // The pages as they stand after the fill, on every server.
   ok = ok && storeOpen(r->location().c_str(), &error);
-  for (int i = 0; ok && i < r->count; ++i) ok = refreshPages(r->servers[i].dataDir, 0);
+  for (int i = 0; ok && i < r->count; ++i) ok = refreshPages(r->servers[i].dataDir, true);
   storeClose();
   if (!ok) {
     state.SkipWithError(error.empty() ? "cannot set the ranking up" : error.c_str());
@@ -193,7 +193,7 @@ void BM_BuildPage(benchmark::State& state) {
     state.SkipWithError(error.c_str());
   } else {
     for (auto _ : state) {
-      if (!refreshPages(r.servers[0].dataDir, 0)) state.SkipWithError("cannot write the pages");
+      if (!refreshPages(r.servers[0].dataDir, true)) state.SkipWithError("cannot write the pages");
     }
   }
   stop(&r);

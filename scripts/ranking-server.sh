@@ -104,9 +104,14 @@ config=${config//@REPLAY_CGI@/"$build/nbreplay.cgi"}
 chmod 600 "$data/lighttpd.conf.new"
 mv "$data/lighttpd.conf.new" "$data/lighttpd.conf"
 
+# lighttpd keeps thousands of connection slots (see lighttpd.conf.in) when
+# the descriptor limit lets it.
+ulimit -Sn "$(ulimit -Hn)" 2>/dev/null || true
 lighttpd=$(PATH="$PATH:/usr/sbin:/sbin" command -v lighttpd)
 "${sudo[@]}" "$lighttpd" -tt -f "$data/lighttpd.conf" >/dev/null
-"${sudo[@]}" "$lighttpd" -D -f "$data/lighttpd.conf" &
+# In the foreground lighttpd hands the script its own standard error: the
+# script's complaints (pages it cannot write) join lighttpd's log.
+"${sudo[@]}" "$lighttpd" -D -f "$data/lighttpd.conf" 2>>"$data/lighttpd-error.log" &
 server=$!
 watcher=""
 if [ -n "$database" ]; then

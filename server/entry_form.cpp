@@ -30,9 +30,12 @@ bool splitFields(std::string_view body, std::string_view fields[4], std::string*
   return true;
 }
 
+// Leading zeros are allowed: "007" is 7, as long as the number fits.
 bool parseScore(std::string_view text, int32_t* score) {
   size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-  if (i == text.size() || text.size() - i > 10) return false;
+  if (i == text.size()) return false;
+  while (i + 1 < text.size() && text[i] == '0') ++i;
+  if (text.size() - i > 10) return false;
   long long value = 0;
   for (; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
@@ -61,7 +64,27 @@ bool readText(std::string_view raw, bool encoded, const char* what, size_t limit
     return false;
   }
   utf8.resize(written);
+  // Line breaks, escapes and the like would be stored and shown as they are.
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      *reason = std::string("the ") + what + " holds a control character";
+      return false;
+    }
+  }
   *out = utf8;
+  return true;
+}
+
+// Spaces alone, ASCII or ideographic (U+3000, what a Japanese keyboard types).
+bool onlyBlanks(const std::string& utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    if (utf8[i] == ' ')
+      i += 1;
+    else if (utf8.compare(i, 3, "\xE3\x80\x80") == 0)
+      i += 3;
+    else
+      return false;
+  }
   return true;
 }
 
@@ -80,12 +103,12 @@ bool parseEntry(const char* body, size_t length, Entry* entry, std::string* reas
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) encoded = false;
   std::string score;
-  if (!readText(fields[0], encoded, "score", 11, &score, reason) || !parseScore(score, &entry->score)) {
+  if (!readText(fields[0], encoded, "score", entryFormMax, &score, reason) || !parseScore(score, &entry->score)) {
     *reason = "the score is not a whole number from -2147483648 to 2147483647";
     return false;
   }
   if (!readText(fields[1], encoded, "name", entryNameMax, &entry->name, reason)) return false;
-  if (entry->name.empty()) {
+  if (onlyBlanks(entry->name)) {
     *reason = "a name is required";
     return false;
   }

@@ -44,13 +44,13 @@ void watchPages(const std::string& dataDir, const char* database, const volatile
       if (away) say("the database is back", "");
       listening = true;
       away = false;
-      if (!refreshPages(dataDir, 0)) say("cannot rewrite the pages in", pagesFolder(dataDir));
+      if (!refreshPages(dataDir, false)) say("cannot rewrite the pages in", pagesFolder(dataDir));
     }
     int change = storeAwaitChange(waitMs);
     if (change < 0) {
       storeClose();
       listening = false;
-    } else if (change > 0 && !refreshPages(dataDir, 0)) {
+    } else if (change > 0 && !refreshPages(dataDir, false)) {
       say("cannot rewrite the pages in", pagesFolder(dataDir));
     }
   }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -33,25 +34,47 @@ bool makeFolders(const std::string& path) {
 }  // namespace
 
 // The pages are rewritten after the entry is committed, under a lock, from
-// what the store holds then. The lock file keeps the newest id the pages
-// include: a post whose entry is already in them (another post rebuilt them
-// while this one waited) has nothing left to do, so concurrent posts share
-// one rebuild. 0 rebuilds whatever is there.
-bool refreshPages(const std::string& dataDir, int64_t entryId) {
+// what the store holds then. The lock file keeps the store's change mark the
+// pages were built at: when the store's mark is still that one (another post
+// rebuilt them while this one waited) there is nothing left to do, so
+// concurrent posts share one rebuild. The mark changes with every change to
+// the entries, so deletions, restores and new stores are rebuilt too.
+// Folders removed by hand are made again.
+bool refreshPages(const std::string& dataDir, bool force, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
   std::string lockPath = dataDir + "/pages.lock";
   int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = flock(fd, LOCK_EX) == 0;
-  char text[32] = "";
-  ssize_t n = ok ? pread(fd, text, sizeof text - 1, 0) : -1;
+  if (fd < 0) {
+    *error = "cannot open " + lockPath + ": " + std::strerror(errno);
+    return false;
+  }
+  if (flock(fd, LOCK_EX) != 0) {
+    *error = "cannot lock " + lockPath + ": " + std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  char text[64] = "";
+  ssize_t n = pread(fd, text, sizeof text - 1, 0);
   text[n > 0 ? n : 0] = '\0';
-  int64_t built = std::strtoll(text, nullptr, 10);
-  if (ok && (entryId == 0 || built < entryId)) {
-    int64_t newest = 0;
-    ok = writePages(pagesFolder(dataDir), &newest);
-    std::string mark = std::to_string(newest) + "\n";
-    if (ok && (ftruncate(fd, 0) != 0 || pwrite(fd, mark.data(), mark.size(), 0) != static_cast<ssize_t>(mark.size())))
+  std::string current;
+  bool ok = storeMark(&current);
+  if (!ok) *error = "cannot read the store's change mark";
+  if (ok && (force || current + "\n" != text)) {
+    std::string built;
+    if (!makeFolders(pagesFolder(dataDir)) || !makeFolders(pagesScratch(dataDir))) {
+      *error = "cannot make " + pagesFolder(dataDir) + " or " + pagesScratch(dataDir) + ": " + std::strerror(errno);
       ok = false;
+    } else if (!writePages(pagesFolder(dataDir), pagesScratch(dataDir), &built)) {
+      *error = "cannot write the pages in " + pagesFolder(dataDir) + ": " + std::strerror(errno);
+      ok = false;
+    } else {
+      built += "\n";
+      if (ftruncate(fd, 0) != 0 || pwrite(fd, built.data(), built.size(), 0) != static_cast<ssize_t>(built.size())) {
+        *error = "cannot write " + lockPath + ": " + std::strerror(errno);
+        ok = false;
+      }
+    }
   }
   close(fd);
   return ok;
@@ -74,6 +97,7 @@ bool parseLength(const char* text, size_t most, size_t* length) {
 
 std::string storeFile(const std::string& dataDir) { return dataDir + "/ranking.sqlite"; }
 std::string pagesFolder(const std::string& dataDir) { return dataDir + "/www/home/vendolin"; }
+std::string pagesScratch(const std::string& dataDir) { return dataDir + "/tmp"; }
 
 std::string storeLocation(const std::string& dataDir, const char* database) {
   // A database named in another form is refused, not taken for a file's name.
@@ -87,8 +111,17 @@ bool prepareDataFolder(const std::string& dataDir, std::string* error, const cha
     return false;
   }
   if (!storeOpen(storeLocation(dataDir, database).c_str(), error)) return false;
-  bool ok = refreshPages(dataDir, 0);
-  if (!ok) *error = "cannot write the pages in " + pagesFolder(dataDir);
+  bool ok = refreshPages(dataDir, true, error);
+  storeClose();
+  return ok;
+}
+
+bool deleteEntry(const std::string& dataDir, int64_t id, bool* found, std::string* error, const char* database) {
+  *found = false;
+  if (!storeOpen(storeLocation(dataDir, database).c_str(), error)) return false;
+  bool ok = storeDelete(id, found);
+  if (!ok) *error = "cannot delete from " + storeLocation(dataDir, database);
+  if (ok) ok = refreshPages(dataDir, false, error);
   storeClose();
   return ok;
 }
@@ -150,7 +183,18 @@ Reply handlePost(const PostRequest& request) {
   Reply reply{500, "the entry could not be stored"};
   if (outcome == storeAdded) {
     reply = Reply{200, "stored"};
-    if (!refreshPages(request.dataDir, id)) reply.text = "stored; the page will show it after the next post";
+    // The entry stays; the host learns from the error log why the page is
+    // behind. A database that went away meanwhile passes (the next post, or
+    // the page watcher, catches up); pages this folder cannot hold would be
+    // behind for ever, so that is no success.
+    if (!refreshPages(request.dataDir, false, &error)) {
+      std::fprintf(stderr, "nbranking.cgi: %s\n", error.c_str());
+      std::string mark;
+      if (storeMark(&mark))
+        reply = Reply{500, "the entry is stored, but the ranking page cannot be rewritten"};
+      else
+        reply.text = "stored; the page will show it after the next post";
+    }
   } else if (outcome == storeRepeat) {
     reply = Reply{200, "already stored"};
   } else if (outcome == storeUnavailable) {

@@ -46,8 +46,15 @@ std::string pagesFolder(const std::string& dataDir);
 // Where the store is: the database when one is named, else the folder's
 // file; "" (which storeOpen refuses) for a database that is no libpq URI.
 std::string storeLocation(const std::string& dataDir, const char* database);
+// Where the pages' temporaries are written: beside www/, not under it.
+std::string pagesScratch(const std::string& dataDir);
 // Makes the folders and the store when missing and writes the pages afresh.
 bool prepareDataFolder(const std::string& dataDir, std::string* error, const char* database = nullptr);
-// Rewrites the folder's pages from the open store unless they already show
-// entryId (0: whatever is there). False when they could not be written.
-bool refreshPages(const std::string& dataDir, int64_t entryId);
+// Rewrites the folder's pages from the open store unless they were built at
+// the store's change mark as it is now (force: whatever they show). False,
+// with the reason in *error when given, when they could not be written.
+bool refreshPages(const std::string& dataDir, bool force, std::string* error = nullptr);
+// Removes the entry with that id (*found says whether there was one) and
+// rewrites the pages; false with a reason when either fails.
+bool deleteEntry(const std::string& dataDir, int64_t id, bool* found, std::string* error,
+                 const char* database = nullptr);

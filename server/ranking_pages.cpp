@@ -167,8 +167,10 @@ std::string rankingJson(const std::vector<StoredEntry>& rows) {
 
 namespace {
 
-bool replaceFile(const std::string& path, const std::string& text) {
-  std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
+// The temporary lives outside the document root, so a post killed while
+// writing leaves nothing the web server would serve; writers hold the pages
+// lock, so one fixed name each will do and a left-over is simply rewritten.
+bool replaceFile(const std::string& path, const std::string& temporary, const std::string& text) {
   FILE* f = std::fopen(temporary.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -176,6 +178,19 @@ bool replaceFile(const std::string& path, const std::string& text) {
   if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temporary.c_str());
   return ok;
+}
+
+// Earlier servers wrote ranking.html.<pid>.tmp beside the pages; a killed
+// one left it there to be served.
+void removeOldTemporaries(const std::string& folder) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.rfind("ranking.", 0) == 0 && name.size() > 12 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+      unlinkat(dirfd(d), name.c_str(), 0);
+  }
+  closedir(d);
 }
 
 }  // namespace
@@ -190,7 +205,7 @@ int64_t recordingId(const char* name) {
   return p != name && std::strcmp(p, ".replay") == 0 ? id : 0;
 }
 
-bool writeRecordings(const std::string& folder, const std::vector<StoredEntry>& verified) {
+bool writeRecordings(const std::string& folder, const std::string& scratch, const std::vector<StoredEntry>& verified) {
   if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
   bool ok = true;
   std::set<int64_t> shown;
@@ -200,7 +215,7 @@ bool writeRecordings(const std::string& folder, const std::vector<StoredEntry>& 
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) continue;
     std::string text;
-    ok = storeRecording(r.id, &text) && replaceFile(path, text) && ok;
+    ok = storeRecording(r.id, &text) && replaceFile(path, scratch + "/recording.tmp", text) && ok;
   }
   if (DIR* d = opendir(folder.c_str())) {
     while (dirent* e = readdir(d)) {
@@ -214,13 +229,15 @@ bool writeRecordings(const std::string& folder, const std::vector<StoredEntry>& 
 
 }  // namespace
 
-bool writePages(const std::string& folder, int64_t* newest) {
+bool writePages(const std::string& folder, const std::string& scratch, std::string* mark) {
   std::vector<StoredEntry> rows, verified;
-  if (!storeTop(rankingPageRows, &rows, newest) || !storeTopVerified(rankingPageRows, &verified)) return false;
+  if (!storeTop(rankingPageRows, &rows, mark) || !storeTopVerified(rankingPageRows, &verified)) return false;
+  removeOldTemporaries(folder);
   // The recordings first, so that no page links to one not there yet.
-  bool runs = writeRecordings(folder + "/replays", verified);
-  bool html = replaceFile(folder + "/ranking.html", rankingHtml(rows));
-  bool verifiedHtml = replaceFile(folder + "/ranking-verified.html", rankingVerifiedHtml(verified));
-  bool json = replaceFile(folder + "/ranking.json", rankingJson(rows));
+  bool runs = writeRecordings(folder + "/replays", scratch, verified);
+  bool html = replaceFile(folder + "/ranking.html", scratch + "/ranking.html.tmp", rankingHtml(rows));
+  bool verifiedHtml =
+      replaceFile(folder + "/ranking-verified.html", scratch + "/ranking-verified.html.tmp", rankingVerifiedHtml(verified));
+  bool json = replaceFile(folder + "/ranking.json", scratch + "/ranking.json.tmp", rankingJson(rows));
   return runs && html && verifiedHtml && json;
 }

@@ -21,8 +21,9 @@ std::string replayAddress(int64_t id);
 std::string isoTime(int64_t unixSeconds);
 
 // Rewrites ranking.html, ranking-verified.html and ranking.json in folder from
-// the store, each replaced whole (written beside it, then renamed), after the
-// recordings they link to (replays/ID.replay, written when missing; those of
-// entries no page shows removed); *newest gets the highest id they include.
+// the store, each replaced whole (written in scratch, on the same file system
+// but outside the document root, then renamed), after the recordings they
+// link to (replays/ID.replay, written when missing; those of entries no page
+// shows removed); *mark gets the store's change mark they were built at.
 // Callers serialise; see refreshPages in post_handler.
-bool writePages(const std::string& folder, int64_t* newest);
+bool writePages(const std::string& folder, const std::string& scratch, std::string* mark);

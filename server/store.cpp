@@ -35,9 +35,16 @@ StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int s
   return current ? current->add(entry, sender, now, senderSeconds, repeatSeconds, id) : storeFailed;
 }
 
-bool storeTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest) {
+bool storeTop(int limit, std::vector<StoredEntry>* rows, std::string* mark) {
   rows->clear();
-  return current && current->top(limit, rows, newest);
+  return current && current->top(limit, rows, mark);
+}
+
+bool storeMark(std::string* mark) { return current && current->mark(mark); }
+
+bool storeDelete(int64_t id, bool* found) {
+  *found = false;
+  return current && current->remove(id, found);
 }
 
 bool storeTopVerified(int limit, std::vector<StoredEntry>* rows) {

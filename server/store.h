@@ -37,9 +37,17 @@ enum StoreOutcome {
 StoreOutcome storeAdd(const Entry& entry, const char* sender, int64_t now, int senderSeconds, int repeatSeconds,
                       int64_t* id);
 
+// The change mark: a text that is different after every change to the
+// entries, whoever made it (a post, a delete by hand, a restored backup).
+// Pages built from the store keep the mark they were built at.
+bool storeMark(std::string* mark);
+
 // The best limit entries, highest score first, ties by arrival, and (when
-// newest is not null) the highest id stored, both as of one moment.
-bool storeTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest);
+// mark is not null) the change mark, both as of one moment.
+bool storeTop(int limit, std::vector<StoredEntry>* rows, std::string* mark);
+
+// Removes the entry with that id; *found says whether there was one.
+bool storeDelete(int64_t id, bool* found);
 
 // The best limit verified entries, ordered as storeTop.
 bool storeTopVerified(int limit, std::vector<StoredEntry>* rows);

@@ -8,7 +8,9 @@ struct StoreBackend {
   void (*close)(void);
   StoreOutcome (*add)(const Entry& entry, const char* sender, int64_t now, int senderSeconds, int repeatSeconds,
                       int64_t* id);
-  bool (*top)(int limit, std::vector<StoredEntry>* rows, int64_t* newest);
+  bool (*top)(int limit, std::vector<StoredEntry>* rows, std::string* mark);
+  bool (*mark)(std::string* mark);
+  bool (*remove)(int64_t id, bool* found);
   bool (*topVerified)(int limit, std::vector<StoredEntry>* rows);
   VerifyOutcome (*verify)(const std::string& name, int32_t score, const char* sender, int64_t since,
                           const std::string& recording, int64_t* id);

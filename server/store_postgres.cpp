@@ -15,7 +15,7 @@ namespace {
 
 PGconn* conn = nullptr;
 
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 // Type ids of the parameters (pg_type): integer, bigint, text.
 constexpr Oid int4Type = 23, int8Type = 20, textType = 25;
 
@@ -45,6 +45,17 @@ const char* const schema =
     "CREATE TRIGGER entries_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON entries"
     " FOR EACH STATEMENT EXECUTE FUNCTION ranking_entries_changed();";
 
+// Version 2: each change also draws a random token, so that pages built from
+// one state of the store are never taken for another where the counts meet
+// (a restored dump counts on from where it was taken).
+const char* const upgradeTo2 =
+    "ALTER TABLE ranking_store ADD COLUMN token bigint NOT NULL DEFAULT 0;"
+    "CREATE OR REPLACE FUNCTION ranking_entries_changed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+    " UPDATE ranking_store SET changes = changes + 1, token = floor(random() * 9e18)::bigint;"
+    " PERFORM pg_notify('ranking_changed', '');"
+    " RETURN NULL; END $$;"
+    "UPDATE ranking_store SET version = 2, token = floor(random() * 9e18)::bigint;";
+
 // Adds and verifications take the table's write lock first, so posts from
 // every web server are judged one after another and ids grow in commit
 // order; reads go on beside.
@@ -68,11 +79,11 @@ const char* const verifyEntry =
     "  WHERE e.id = found.id AND NOT found.verified RETURNING e.id)"
     " SELECT (SELECT id FROM found), (SELECT verified FROM found), (SELECT id FROM marked)";
 
-// The best rows and the newest id in one statement, so from one snapshot; an
-// empty store still gives one row (of nulls) carrying the newest id.
+// The best rows and the change mark in one statement, so from one snapshot;
+// an empty store still gives one row (of nulls) carrying the mark.
 const char* const topEntries =
-    "SELECT t.id, t.score, t.name, t.url, t.comment, t.received, t.sender, t.verified, n.newest"
-    " FROM (SELECT coalesce(max(id), 0) AS newest FROM entries) n"
+    "SELECT t.id, t.score, t.name, t.url, t.comment, t.received, t.sender, t.verified, s.changes, s.token"
+    " FROM ranking_store s"
     " LEFT JOIN LATERAL (SELECT * FROM entries ORDER BY score DESC, id LIMIT $1) t ON true"
     " ORDER BY t.score DESC, t.id";
 const char* const topVerifiedEntries =
@@ -125,7 +136,8 @@ bool ensureSchema(std::string* error) {
   if (storedVersion() == schemaVersion) return true;
   bool ok = command("BEGIN") && command("SELECT pg_advisory_xact_lock(7235120)");
   int version = ok ? storedVersion() : -1;
-  ok = ok && (version == schemaVersion || (version == 0 && command(schema)));
+  ok = ok && (version == schemaVersion || ((version == 0 && command(schema) && command(upgradeTo2)) ||
+                                            (version == 1 && command(upgradeTo2))));
   ok = ok && command("COMMIT");
   if (!ok) {
     *error = version > schemaVersion ? "the store was made by a newer server" : firstLine(PQerrorMessage(conn));
@@ -216,12 +228,33 @@ PGresult* withLimit(const char* sql, int limit) {
   return PQexecParams(conn, sql, 1, types, values, nullptr, nullptr, 0);
 }
 
-bool pgTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest) {
+bool pgTop(int limit, std::vector<StoredEntry>* rows, std::string* mark) {
   if (!conn) return false;
   PGresult* r = withLimit(topEntries, limit);
   bool ok = succeeded(r) && PQntuples(r) >= 1;
   if (ok) readRows(r, rows);
-  if (ok && newest) *newest = std::strtoll(PQgetvalue(r, 0, 8), nullptr, 10);
+  if (ok && mark) *mark = text(r, 0, 8) + " " + text(r, 0, 9);
+  PQclear(r);
+  return ok;
+}
+
+bool pgMark(std::string* mark) {
+  if (!conn) return false;
+  PGresult* r = PQexec(conn, "SELECT changes, token FROM ranking_store");
+  bool ok = succeeded(r) && PQntuples(r) == 1;
+  if (ok) *mark = text(r, 0, 0) + " " + text(r, 0, 1);
+  PQclear(r);
+  return ok;
+}
+
+bool pgDelete(int64_t id, bool* found) {
+  if (!conn) return false;
+  std::string idText = std::to_string(id);
+  const char* values[] = {idText.c_str()};
+  const Oid types[] = {int8Type};
+  PGresult* r = PQexecParams(conn, "DELETE FROM entries WHERE id = $1", 1, types, values, nullptr, nullptr, 0);
+  bool ok = succeeded(r);
+  if (ok) *found = std::strtoll(PQcmdTuples(r), nullptr, 10) > 0;
   PQclear(r);
   return ok;
 }
@@ -315,5 +348,5 @@ int pgAwaitChange(int timeoutMs) {
 
 }  // namespace
 
-const StoreBackend postgresStore{pgOpen,      pgClose,     pgAdd,    pgTop, pgTopVerified,
-                                 pgVerify,    pgRecording, pgListen, pgAwaitChange};
+const StoreBackend postgresStore{pgOpen,   pgClose,     pgAdd,    pgTop,        pgMark,      pgDelete,
+                                 pgTopVerified, pgVerify, pgRecording, pgListen, pgAwaitChange};

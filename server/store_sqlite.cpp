@@ -6,11 +6,15 @@ namespace {
 
 sqlite3* db = nullptr;
 
-constexpr int schemaVersion = 2;
+constexpr int schemaVersion = 3;
 constexpr int busyTimeoutMs = 10000;
 
 // A new store gets every step in turn; an older one the steps past its version.
 // Version 2: a verified flag and the recording of a verified entry.
+// Version 3: every change to entries, by a post or by hand, raises a counter
+// and draws a new random token, so pages built from one state of the store
+// are never taken for another (ids are reused after a delete and restart in
+// a restored or new store; the token differs even where the counts meet).
 const char* const schemaSteps[schemaVersion] = {
     "CREATE TABLE entries ("
     " id INTEGER PRIMARY KEY,"
@@ -26,6 +30,14 @@ const char* const schemaSteps[schemaVersion] = {
     "ALTER TABLE entries ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
     "ALTER TABLE entries ADD COLUMN replay TEXT;"
     "CREATE INDEX entries_verified_by_rank ON entries (score DESC, id) WHERE verified = 1;",
+    "CREATE TABLE entry_changes (count INTEGER NOT NULL, token INTEGER NOT NULL);"
+    "INSERT INTO entry_changes VALUES (0, random());"
+    "CREATE TRIGGER entries_insert AFTER INSERT ON entries BEGIN"
+    " UPDATE entry_changes SET count = count + 1, token = random(); END;"
+    "CREATE TRIGGER entries_update AFTER UPDATE ON entries BEGIN"
+    " UPDATE entry_changes SET count = count + 1, token = random(); END;"
+    "CREATE TRIGGER entries_delete AFTER DELETE ON entries BEGIN"
+    " UPDATE entry_changes SET count = count + 1, token = random(); END;",
 };
 
 bool run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -173,19 +185,33 @@ StoreOutcome sqliteAdd(const Entry& entry, const char* sender, int64_t now, int 
   return outcome;
 }
 
-bool sqliteTop(int limit, std::vector<StoredEntry>* rows, int64_t* newest) {
-  // One read transaction: the rows and the newest id from the same snapshot.
+// The count and token of the last change, as one text.
+bool sqliteMark(std::string* mark) {
+  sqlite3_stmt* s = db ? prepare("SELECT count, token FROM entry_changes") : nullptr;
+  bool ok = s && sqlite3_step(s) == SQLITE_ROW;
+  if (ok) *mark = std::to_string(sqlite3_column_int64(s, 0)) + " " + std::to_string(sqlite3_column_int64(s, 1));
+  sqlite3_finalize(s);
+  return ok;
+}
+
+bool sqliteTop(int limit, std::vector<StoredEntry>* rows, std::string* mark) {
+  // One read transaction: the rows and the change mark from the same snapshot.
   if (!db || !run("BEGIN")) return false;
   bool ok = selectRows(
       "SELECT id, score, name, url, comment, received, sender, verified FROM entries ORDER BY score DESC, id LIMIT ?1",
       limit, rows);
-  if (ok && newest) {
-    sqlite3_stmt* m = prepare("SELECT coalesce(max(id), 0) FROM entries");
-    ok = m && sqlite3_step(m) == SQLITE_ROW;
-    if (ok) *newest = sqlite3_column_int64(m, 0);
-    sqlite3_finalize(m);
-  }
+  if (ok && mark) ok = sqliteMark(mark);
   run("COMMIT");
+  return ok;
+}
+
+bool sqliteDelete(int64_t id, bool* found) {
+  sqlite3_stmt* s = db ? prepare("DELETE FROM entries WHERE id = ?1") : nullptr;
+  if (!s) return false;
+  sqlite3_bind_int64(s, 1, id);
+  bool ok = sqlite3_step(s) == SQLITE_DONE;
+  sqlite3_finalize(s);
+  if (ok) *found = sqlite3_changes(db) > 0;
   return ok;
 }
 
@@ -245,5 +271,5 @@ bool sqliteRecording(int64_t id, std::string* recording) {
 
 }  // namespace
 
-const StoreBackend sqliteStore{sqliteOpen, sqliteClose,       sqliteAdd,       sqliteTop, sqliteTopVerified,
-                               sqliteVerify, sqliteRecording, nullptr, nullptr};
+const StoreBackend sqliteStore{sqliteOpen,   sqliteClose,     sqliteAdd,  sqliteTop, sqliteMark, sqliteDelete,
+                               sqliteTopVerified, sqliteVerify, sqliteRecording, nullptr, nullptr};

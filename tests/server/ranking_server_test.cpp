@@ -105,6 +105,8 @@ TEST_F(RankingServerTest, RefusesBadPostsWithAReasonAndStoresNothing) {
        "the score is not a whole number from -2147483648 to 2147483647"},
       {scoreRequest("score=1&name=&url=&comm="), 400, "a name is required"},
       {scoreRequest("score=1&url=&comm="), 400, "a name is required"},
+      {scoreRequest("score=1&name=%20&url=&comm="), 400, "a name is required"},
+      {scoreRequest("score=1&name=a&url=&comm=line%0Abreak"), 400, "the comment holds a control character"},
       {scoreRequest("score=1&name=" + std::string(20, 'n') + "&url=&comm="), 400, "the name is longer than 19 bytes"},
       {scoreRequest("score=1&name=a&url=" + std::string(40, 'u') + "&comm="), 400, "the url is longer than 39 bytes"},
       {scoreRequest("score=1&name=a&url=&comm=" + std::string(80, 'c')), 400, "the comment is longer than 79 bytes"},

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,9 @@ class StoreTest : public ::testing::TestWithParam<const char*> {
     EXPECT_EQ(storeAdd(Entry{score, name, "", ""}, sender, when, 0, 0, &id), storeAdded);
     return id;
   }
-  std::vector<StoredEntry> top(int limit = 1000, int64_t* newest = nullptr) {
+  std::vector<StoredEntry> top(int limit = 1000, std::string* mark = nullptr) {
     std::vector<StoredEntry> rows;
-    EXPECT_TRUE(storeTop(limit, &rows, newest));
+    EXPECT_TRUE(storeTop(limit, &rows, mark));
     return rows;
   }
 
@@ -137,13 +138,57 @@ TEST_P(StoreTest, JudgesRepeatsAndSendersAndRanksByScoreThenArrival) {
       last = id;
     }
   }
-  int64_t newest = 0;
-  std::vector<StoredEntry> rows = top(1000, &newest);
-  EXPECT_EQ(newest, last);
+  std::string mark, now;
+  std::vector<StoredEntry> rows = top(1000, &mark);
+  EXPECT_TRUE(storeMark(&now));
+  EXPECT_EQ(mark, now) << "the rows and the mark of one moment";
+  EXPECT_EQ(mark.rfind("5 ", 0), 0u) << "five entries added: " << mark;
   std::string order;
   for (const StoredEntry& r : rows) order += r.name + std::to_string(r.received) + " ";
   EXPECT_EQ(order, "b1070 a1000 a1060 c1071 d1072 ");
   EXPECT_EQ(top(2).size(), 2u);
+}
+
+// Every change, by the store's own calls or by hand, gives a new mark; a
+// delete removes the one entry.
+TEST_P(StoreTest, EveryChangeGivesANewMarkAndDeleteRemovesOneEntry) {
+  std::set<std::string> marks;
+  auto markNow = [&] {
+    std::string mark;
+    EXPECT_TRUE(storeMark(&mark));
+    return mark;
+  };
+  marks.insert(markNow());
+  int64_t a = add("a", 10, "10.6.0.1", 100);
+  marks.insert(markNow());
+  int64_t b = add("b", 20, "10.6.0.2", 100);
+  marks.insert(markNow());
+  int64_t id = 0;
+  EXPECT_EQ(storeVerify("b", 20, "10.6.0.2", 0, "r", &id), storeVerifiedNow);
+  marks.insert(markNow());
+  bool found = false;
+  EXPECT_TRUE(storeDelete(b, &found));
+  EXPECT_TRUE(found);
+  marks.insert(markNow());
+  EXPECT_TRUE(storeDelete(b, &found));
+  EXPECT_FALSE(found);
+  std::string error;
+  storeClose();
+  if (postgres()) {
+    ASSERT_TRUE(postgresCommand(pg, "UPDATE entries SET comment = 'by hand'", &error)) << error;
+  } else {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(location.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE entries SET comment = 'by hand'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  open();
+  marks.insert(markNow());
+  EXPECT_EQ(marks.size(), 6u);
+  std::vector<StoredEntry> rows = top();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].id, a);
+  EXPECT_EQ(rows[0].comment, "by hand");
 }
 
 TEST_P(StoreTest, KeepsPlayerTextByteForByte) {
@@ -337,8 +382,14 @@ TEST_F(SqliteStoreTest, AStoreOfTheFirstSchemaKeepsItsEntriesUnverified) {
   EXPECT_EQ(rows[0].name, "old");
   EXPECT_EQ(rows[0].comment, "kept");
   EXPECT_FALSE(rows[0].verified);
+  // The upgraded store counts its changes from here: a verification is one.
+  std::string before, after;
+  EXPECT_TRUE(storeMark(&before));
   int64_t id = 0;
   EXPECT_EQ(storeVerify("old", 77, "10.0.0.9", 0, "r", &id), storeVerifiedNow);
+  EXPECT_TRUE(storeMark(&after));
+  EXPECT_NE(before, after);
+  EXPECT_EQ(after.rfind("1 ", 0), 0u) << after;
   storeClose();
   open();  // a second opening finds the schema current
   EXPECT_TRUE(top()[0].verified);
