@@ -1,19 +1,52 @@
 #include "platform/end_signals.h"
 
 #include <SDL.h>
+#include <semaphore.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <initializer_list>
+#include <thread>
 
 namespace {
 
+constexpr int endBoundMs = 2000;
+
 volatile sig_atomic_t endAtOnce = 1;
 volatile sig_atomic_t endRequested = 0;
+// Counts requests; the watch compares it to tell a released one from a new one.
+volatile sig_atomic_t requestNumber = 0;
+volatile sig_atomic_t released = 0;
+sem_t requestMade;
+bool installed = false;
 
 void onEndSignal(int) {
-  if (endAtOnce) _exit(0);
+  if (endAtOnce || endRequested) _exit(0);
   endRequested = 1;
+  requestNumber = requestNumber + 1;
+  released = 0;
+  sem_post(&requestMade);  // async-signal-safe
+}
+
+// Wakes on a request and ends the process once the bound has passed, unless
+// the request was released meanwhile. The game ends well within the bound
+// when nothing holds it.
+void watchRequests(void) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);  // the handler runs on the game's thread
+  for (;;) {
+    while (sem_wait(&requestMade) != 0) {
+    }
+    sig_atomic_t number = requestNumber;
+    for (int waited = 0; waited < endBoundMs; waited += 10) {
+      struct timespec step = {0, 10 * 1000 * 1000};
+      nanosleep(&step, nullptr);
+      if (released && requestNumber == number) break;
+    }
+    if (!(released && requestNumber == number)) _exit(0);
+  }
 }
 
 }  // namespace
@@ -21,6 +54,11 @@ void onEndSignal(int) {
 void installEndSignals(void) {
   // SDL's own handlers only queue an event nobody reads while start-up hangs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!installed) {
+    installed = true;
+    sem_init(&requestMade, 0, 0);
+    std::thread(watchRequests).detach();
+  }
   struct sigaction action = {};
   action.sa_handler = onEndSignal;
   sigemptyset(&action.sa_mask);
@@ -31,7 +69,15 @@ void installEndSignals(void) {
 void endSignalsAsRequests(void) { endAtOnce = 0; }
 
 bool takeEndRequest(void) {
-  if (!endRequested) return false;
-  endRequested = 0;
+  if (endRequested != 1) return false;
+  // Not 0 again: for the handler a second signal still ends the process at once.
+  endRequested = 2;
   return true;
+}
+
+void releaseEndSignals(void) {
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) signal(number, SIG_DFL);
+  released = 1;
+  endRequested = 0;
+  endAtOnce = 1;
 }

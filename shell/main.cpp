@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/end_signals.h"
 #include "shell/options.h"
 #include "shell/replay_playback.h"
 #include "shell/start_up.h"
 #include "shell/user_folder.h"
 
 int main(int argc, char** argv) {
+  // Before any file is opened: a load that hangs can still be ended.
+  installEndSignals();
   switch (parseOptions(argc, argv, stdout, stderr)) {
     case OPTIONS_DONE: return 0;
     case OPTIONS_BAD_USAGE: return 2;

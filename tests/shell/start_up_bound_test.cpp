@@ -178,7 +178,7 @@ TEST(SignalInPlay, HangupDuringTheFallSavesTheScoreThenCloses) {
   EXPECT_EQ(m.type, MSG_QUIT) << "the title screen closed the window and handed the quit on";
   EXPECT_EQ(m.wParam, 0);
   EXPECT_EQ(readText(bestScoreFile), std::string("\x2C\x01\x00\x00", 4));
-  for (int number : {SIGINT, SIGTERM, SIGHUP}) signal(number, SIG_DFL);
+  releaseEndSignals();
   setWindowProc(nullptr);
   clearMessages();
   ASSERT_TRUE(leaveScratchDir(&scratch));
