@@ -33,5 +33,6 @@ void releaseDisplay(void);
 bool displayExists(void);
 
 // Writes the back buffer (640x480) as a PNG or BMP, by the file's extension.
-// False when there is no back buffer or the file cannot be written.
+// False (errno set) when there is no back buffer or the file cannot be
+// written whole; a regular file is replaced only by a whole picture.
 bool saveBackBuffer(const char* path);

@@ -84,6 +84,25 @@ OutsideFileStatus readOutsideFile(const char* path, size_t maxBytes, std::vector
   return status;
 }
 
+FILE* openOutsideStream(const char* path, size_t maxBytes, std::string* error) {
+  int fd = -1, number = 0;
+  OutsideFileStatus status = openOutsideFile(path, maxBytes, &fd, &number);
+  FILE* in = status == OUTSIDE_FILE_OK ? fdopen(fd, "re") : nullptr;
+  if (status == OUTSIDE_FILE_OK && !in) {
+    number = errno;
+    close(fd);
+    status = OUTSIDE_FILE_UNREADABLE;
+  }
+  if (!in) {
+    std::string why = status == OUTSIDE_FILE_NOT_REGULAR ? "not a regular file"
+                      : status == OUTSIDE_FILE_TOO_BIG
+                          ? "larger than " + std::to_string(maxBytes >> 20) + " MB"
+                          : std::strerror(number ? number : ENOENT);
+    *error = std::string("cannot open ") + (path ? path : "") + ": " + why;
+  }
+  return in;
+}
+
 void reportOutsideFile(const char* path, OutsideFileStatus status, int error, const char* consequence) {
   const char* what = "";
   switch (status) {

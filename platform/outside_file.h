@@ -4,6 +4,8 @@
 // cannot feed it without end.
 #pragma once
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 enum OutsideFileStatus {
@@ -22,6 +24,10 @@ OutsideFileStatus openOutsideFile(const char* path, size_t maxBytes, int* fd, in
 OutsideFileStatus readOutsideFile(const char* path, size_t maxBytes, std::vector<unsigned char>* bytes, int* error);
 // The check alone, for a library that opens the file by its name itself.
 OutsideFileStatus checkOutsideFile(const char* path, size_t maxBytes, int* error);
+
+// openOutsideFile as a stream ("re"); null with *error "cannot open PATH:
+// not a regular file" (or too large, or the system's reason) otherwise.
+FILE* openOutsideStream(const char* path, size_t maxBytes, std::string* error);
 
 // One line on standard error: "<path>: <what went wrong>; <consequence>".
 void reportOutsideFile(const char* path, OutsideFileStatus status, int error, const char* consequence);

@@ -61,7 +61,8 @@ bool videoDrawText(VideoSurface* dst, PlatformFont* font, int32_t x, int32_t y, 
 // next one (a fill is written only when the surface is next used).
 SDL_Surface* videoPixels(VideoSurface* surface);
 // Writes an off-screen surface's picture as 24-bit RGB: BMP for a path ending
-// in ".bmp" (any case), PNG otherwise. False when it could not.
+// in ".bmp" (any case), PNG otherwise. False (errno set) when it could not
+// write it whole; a regular file is replaced only by a whole picture.
 bool videoSaveFile(VideoSurface* surface, const char* path);
 // Colour of one pixel as the display shows it; false outside the surface.
 bool videoReadPixel(VideoSurface* surface, int32_t x, int32_t y, uint8_t* r, uint8_t* g, uint8_t* b);

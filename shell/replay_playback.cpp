@@ -7,6 +7,7 @@
 #include "audio/music.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/outside_file.h"
 #include "ranking/fetch.h"
 #include "shell/replay_record.h"
 #include "shell/stop_at_ticks.h"
@@ -28,7 +29,8 @@ bool loadPlayback(const char* option, FILE* err) {
     read = fetchUrl(path, fetchedRecordingMax, &text, &error) && parseReplay(text, &loaded, &error);
     if (!read) error = std::string(path) + ": " + error;
   } else {
-    read = loadReplay(path, &loaded, &error);
+    FILE* in = openOutsideStream(path, replayFileMax, &error);
+    read = in && readReplay(in, path, &loaded, &error);
   }
   if (!read) {
     std::fprintf(err, "nubilo-mini: %s\n", error.c_str());

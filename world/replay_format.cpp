@@ -95,12 +95,17 @@ static bool readLine(FILE* in, std::string* line, bool* hadNul) {
   line->clear();
   *hadNul = false;
   int c;
+  bool any = false;
   while ((c = std::getc(in)) != EOF) {
+    any = true;
     if (c == '\0') *hadNul = true;
-    line->push_back(static_cast<char>(c));
     if (c == '\n') break;
+    // A line longer than any recording's is bad; the rest of it is skipped
+    // rather than kept, so that a runaway line cannot fill the memory.
+    if (line->size() > replayLineMax) *hadNul = true;
+    else line->push_back(static_cast<char>(c));
   }
-  return !line->empty();
+  return any;
 }
 
 bool readReplayHeader(FILE* in, uint32_t* seed, int32_t* score, std::string* error) {
@@ -134,7 +139,7 @@ static bool readInputs(NextLine next, Replay* read, std::string* error) {
   return true;
 }
 
-static bool readReplay(FILE* in, Replay* replay, std::string* error) {
+static bool readReplayStream(FILE* in, Replay* replay, std::string* error) {
   Replay read;
   bool ok = readReplayHeader(in, &read.seed, &read.score, error) &&
             readInputs([in](std::string* line, bool* hadNul) { return readLine(in, line, hadNul); }, &read, error);
@@ -152,7 +157,11 @@ bool loadReplay(const char* path, Replay* replay, std::string* error) {
     *error = std::string("cannot open ") + path + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = readReplay(in, replay, error);
+  return readReplay(in, path, replay, error);
+}
+
+bool readReplay(FILE* in, const char* path, Replay* replay, std::string* error) {
+  bool ok = readReplayStream(in, replay, error);
   std::fclose(in);
   if (!ok) *error = std::string(path) + ": " + *error;
   return ok;

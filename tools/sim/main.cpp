@@ -9,8 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "world/replay_format.h"
+#include "platform/outside_file.h"
 #include "tools/sim/sim.h"
+#include "world/replay_format.h"
 #include "world/world.h"
 
 static int fail(const std::string& message) {
@@ -68,7 +69,7 @@ std::string playGame(Reader* reader, uint32_t seed, int32_t startScore, const Si
     writeRow(stdout, world, result.effects);
     if (options.snapshot && !snapped && world.tickCount == options.snapshotTick) {
       if (!saveSnapshot(options.snapshotFile, world))
-        return std::string("cannot write snapshot ") + options.snapshotFile;
+        return std::string("cannot write snapshot ") + options.snapshotFile + ": " + std::strerror(errno);
       snapped = true;
     }
     if (world.gameOver && !block) break;
@@ -97,9 +98,9 @@ int main(int argc, char** argv) {
   // The input comes from standard input, or from the recording after its header.
   Reader reader{stdin, nullptr, 0};
   if (options.replayFile) {
-    reader.in = std::fopen(options.replayFile, "re");
+    reader.in = openOutsideStream(options.replayFile, replayFileMax, &error);
     reader.name = options.replayFile;
-    if (!reader.in) return fail(std::string("cannot open ") + options.replayFile + ": " + std::strerror(errno));
+    if (!reader.in) return fail(error);
     if (!readReplayHeader(reader.in, &options.seed, &options.startScore, &error)) {
       std::fclose(reader.in);
       return fail(std::string(options.replayFile) + ": " + error);
