@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_pump.h"
+#include "platform/trace_file.h"
 #include "shell/main_loop_testing.h"
 #include "shell/replay_playback.h"
 #include "shell/tick.h"
@@ -47,7 +48,7 @@ static bool tracingTicks(void) {
   if (!tickTraceChecked) {
     tickTraceChecked = true;
     const char* path = std::getenv("NUBILO_TICK_TRACE");
-    if (path && *path) tickTrace = std::fopen(path, "w");
+    if (path && *path) tickTrace = openTraceFile("NUBILO_TICK_TRACE", path);
     // A line per tick as it happens, so that a watcher sees the game start.
     if (tickTrace) std::setvbuf(tickTrace, nullptr, _IOLBF, 0);
   }

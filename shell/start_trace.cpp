@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/trace_file.h"
+
 namespace {
 
 long long nowMicros(void) {
@@ -35,7 +37,7 @@ void traceFirstTitleFrame(void) {
   long long at = nowMicros() - began;
   const char* path = std::getenv("NUBILO_START_TRACE");
   if (!path || !*path) return;
-  FILE* f = std::fopen(path, "w");
+  FILE* f = openTraceFile("NUBILO_START_TRACE", path);
   if (!f) return;
   std::fprintf(f, "first-title-frame %lld", at);
   for (int i = 0; i < stepCount; ++i) std::fprintf(f, " %s %lld", steps[i].name, steps[i].at);
