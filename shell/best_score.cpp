@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/outside_file.h"
+#include "platform/temporary.h"
 
 int32_t runBest = 0;
 int32_t bestScore = 0;
@@ -27,6 +28,7 @@ enum Stored { STORED_NONE, STORED_VALUE, STORED_UNUSABLE };
 
 // Said once per run, however many games try to save over it.
 bool unusableReported = false;
+bool linkReported = false;
 
 // The file a save replaces: "NB.dat", or where its symbolic links lead.
 std::string resolvedPath(void) {
@@ -111,36 +113,6 @@ void releaseLock(int fd) {
   if (fd >= 0) close(fd);  // closing drops the lock
 }
 
-// "<name>.<pid>.tmp": the pid, or 0 when the name is not one of ours.
-long temporaryPid(const std::string& entry, const std::string& name) {
-  const std::string suffix = ".tmp";
-  if (entry.size() <= name.size() + 1 + suffix.size() || entry.compare(0, name.size(), name) != 0 ||
-      entry[name.size()] != '.' || entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
-    return 0;
-  std::string digits = entry.substr(name.size() + 1, entry.size() - name.size() - 1 - suffix.size());
-  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
-  return std::strtol(digits.c_str(), nullptr, 10);
-}
-
-// Temporary files whose saving process is gone (it was killed mid-save).
-// Taken under the lock: a live save holds it from creating its file to the rename.
-void removeStaleTemporaries(const std::string& target) {
-  std::string folder = folderOf(target), name = nameOf(target);
-  int lock = -1;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* e = readdir(dir)) {
-    long pid = temporaryPid(e->d_name, name);
-    if (pid <= 0 || pid == static_cast<long>(getpid())) continue;
-    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    int error = 0;
-    if (lock < 0 && (lock = takeLock(target, &error)) < 0) break;
-    unlinkat(dirfd(dir), e->d_name, 0);
-  }
-  closedir(dir);
-  releaseLock(lock);
-}
-
 // The permission a plain write would need, judged by the mode bits alone so
 // that root leaves a read-only file alone too.
 bool writableByMode(const struct stat& st) {
@@ -179,17 +151,31 @@ bool mayWrite(const std::string& target) {
 }
 
 // The new file, whole and synced before it is renamed over the old one:
-// dying mid-save never leaves a truncated file. The errno of a failure.
-int writeTemporary(const std::string& temp, int32_t value) {
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+// dying mid-save never leaves a truncated file. The errno of a failure. The
+// descriptor stays open (holding the temporary's lock) until the rename.
+int writeTemporary(int fd, int32_t value) {
   uint32_t v = static_cast<uint32_t>(value);
   unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                             static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
   int error = write(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes) ? 0 : errno ? errno : EIO;
   if (fsync(fd) != 0 && error == 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
   return error;
+}
+
+// A link is saved through only to what could be a best-score file: a regular
+// file of at most 4 bytes, or nothing yet. Anything else (a photo, a device)
+// would be destroyed by the save.
+bool linkTargetTaken(const std::string& target) {
+  struct stat link, st;
+  if (lstat(bestScoreFile, &link) != 0 || !S_ISLNK(link.st_mode) || stat(target.c_str(), &st) != 0) return false;
+  // What is no regular file is never replaced anyway, and said so at start-up.
+  if (!S_ISREG(st.st_mode) || st.st_size <= 4) return false;
+  if (!linkReported) {
+    std::fprintf(stderr, "%s: links to %s, which is not a best-score file; the best score was not saved\n",
+                 bestScoreFile, target.c_str());
+  }
+  linkReported = true;
+  return true;
 }
 
 // After the rename, so that a power cut cannot bring the old value back.
@@ -204,19 +190,22 @@ void syncFolder(const std::string& target) {
 
 void loadBestScore(void) {
   unusableReported = false;  // a new run says it again
+  linkReported = false;
   int32_t value = 0;
   if (readStored(bestScoreFile, &value) == STORED_VALUE) bestScore = value;
-  removeStaleTemporaries(resolvedPath());
+  std::string target = resolvedPath();
+  removeAbandonedTemporaries(folderOf(target), {nameOf(target).c_str()});
 }
 
 void saveBestScore(void) {
   std::string target = resolvedPath();
   // Looked at once before anything is written, so a save that cannot win writes nothing.
-  if (!mayWrite(target)) return;
+  if (linkTargetTaken(target) || !mayWrite(target)) return;
   // Written and synced before the lock is taken: other games wait only for
   // the check and the rename.
-  std::string temp = target + "." + std::to_string(static_cast<long>(getpid())) + ".tmp";
-  int error = writeTemporary(temp, bestScore);
+  std::string temp;
+  int fd = createTemporary(target, &temp);
+  int error = fd < 0 ? errno : writeTemporary(fd, bestScore);
   int lock = error == 0 ? takeLock(target, &error) : -1;
   bool renamed = false;
   if (lock >= 0 && mayWrite(target)) {
@@ -224,11 +213,23 @@ void saveBestScore(void) {
     if (!renamed) error = errno;
   }
   releaseLock(lock);
+  if (!renamed && fd >= 0) unlink(temp.c_str());
+  if (fd >= 0) close(fd);  // after the rename or removal: drops the temporary's lock
   if (renamed) {
     syncFolder(target);
     return;
   }
-  unlink(temp.c_str());
   if (error == EWOULDBLOCK) reportNotSaved("another game holds NB.dat.lock");
   else if (error != 0) reportNotSaved(strerror(error));
+}
+
+bool whileBestScoreIs(int32_t score, bool (*action)(void* context), void* context) {
+  std::string target = resolvedPath();
+  int error = 0;
+  int lock = takeLock(target, &error);
+  if (lock < 0) return false;
+  int32_t stored = 0;
+  bool ok = readStored(target.c_str(), &stored) == STORED_VALUE && stored == score && action(context);
+  releaseLock(lock);
+  return ok;
 }

@@ -19,3 +19,7 @@ void loadBestScore(void);
 // and its target replaced; a file without write permission is left alone.
 // The old file is replaced only once the new one is whole.
 void saveBestScore(void);
+// Runs action(context) under the lock saves take, when "NB.dat" holds
+// exactly score then (files that belong with the best score are decided
+// there); false when it does not, the lock cannot be had, or action fails.
+bool whileBestScoreIs(int32_t score, bool (*action)(void* context), void* context);

@@ -1,6 +1,7 @@
 // Every game the player plays is recorded and written, when it ends, to
-// "replays/" in the working folder: YYYYMMDD-HHMMSS-SCORE.replay (UTC), the
-// newest 20 kept, and best.replay for a game that raised the best score.
+// "replays/" in the working folder: YYYYMMDD-HHMMSS-SCORE.replay (UTC), or
+// YYYYMMDD-HHMMSS-SCORE.N.replay (N from 2) when that name is taken, the
+// newest 20 kept, and best.replay for the game whose score "NB.dat" holds.
 #pragma once
 #include <sys/types.h>
 
@@ -21,6 +22,8 @@ void recordTickInput(TickInput input);
 bool saveRecording(bool raisedBest);
 // Stops recording without writing anything.
 void dropRecording(void);
+// Removes the temporaries of recordings whose writer is gone (start-up).
+void removeAbandonedRecordingTemporaries(void);
 
 // The write call the files go through (tests make it fail).
 extern ssize_t (*replayWrite)(int fd, const void* data, size_t size);

@@ -15,8 +15,10 @@
 #include "shell/main_loop.h"
 #include "shell/options.h"
 #include "shell/replay_playback.h"
+#include "shell/replay_record.h"
 #include "shell/start_trace.h"
 #include "shell/title.h"
+#include "shell/user_folder.h"
 #include "shell/window_proc.h"
 #include "shell/window_settings.h"
 #include "view/game_window.h"
@@ -83,6 +85,10 @@ StartUpResult startUp(void) {
   if (startFullscreen) setFullscreen(true);
   rememberWindowSize(windowIsFullscreen(mainWindow));
   loadBestScore();
+  // What killed games left half-written: recordings and copied effects
+  // ("NB.dat"'s own go with loadBestScore).
+  removeAbandonedRecordingTemporaries();
+  removeAbandonedEffectCopies();
   loadBitmaps(640, 480);
   traceStartStep("bitmaps");
   inputShowCursor();

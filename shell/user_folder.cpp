@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/temporary.h"
+
 static constexpr const char* folderName = "nubilo-mini";
 static const char* const effectFiles[] = {"j.wav", "b.wav", "y.wav"};
 
@@ -43,6 +45,18 @@ static bool makeFolders(const std::string& path) {
   return isFolder(path);
 }
 
+// The first part of path that is there but is no folder (a file where a
+// folder should be), or "".
+static std::string firstNonFolder(const std::string& path) {
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != '/') continue;
+    std::string part = path.substr(0, at);
+    struct stat st;
+    if (stat(part.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return part;
+  }
+  return "";
+}
+
 static bool copyAll(int from, int to) {
   char buffer[16384];
   for (;;) {
@@ -67,13 +81,15 @@ static bool copyAll(int from, int to) {
 static bool copyIfMissing(const std::string& from, const std::string& to) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  std::string temp = to + "." + std::to_string(getpid()) + ".tmp";
-  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  bool ok = out >= 0 && copyAll(in, out);
-  if (out >= 0) ok = close(out) == 0 && ok;
+  std::string temp;
+  int out = createTemporary(to, &temp);  // locked while it exists
+  bool ok = out >= 0 && copyAll(in, out) && fsync(out) == 0;
   close(in);
   if (ok && link(temp.c_str(), to.c_str()) != 0 && errno != EEXIST) ok = false;
-  if (out >= 0) unlink(temp.c_str());
+  if (out >= 0) {
+    unlink(temp.c_str());
+    ok = close(out) == 0 && ok;
+  }
   return ok;
 }
 
@@ -83,7 +99,12 @@ bool enterUserFolder(const std::string& folder, const std::string& defaults, FIL
     return false;
   }
   if (!makeFolders(folder) || chdir(folder.c_str()) != 0) {
-    std::fprintf(err, "%s: cannot use the folder %s: %s\n", folderName, folder.c_str(), std::strerror(errno));
+    std::string file = firstNonFolder(folder);
+    if (!file.empty())
+      std::fprintf(err, "%s: cannot use the folder %s: %s is a file, not a folder\n", folderName, folder.c_str(),
+                   file.c_str());
+    else
+      std::fprintf(err, "%s: cannot use the folder %s: %s\n", folderName, folder.c_str(), std::strerror(errno));
     return false;
   }
   std::string missing;
@@ -97,6 +118,10 @@ bool enterUserFolder(const std::string& folder, const std::string& defaults, FIL
                  defaults.empty() ? "the installed game (not found)" : defaults.c_str());
   }
   return true;
+}
+
+void removeAbandonedEffectCopies(void) {
+  removeAbandonedTemporaries(".", {effectFiles[0], effectFiles[1], effectFiles[2]});
 }
 
 bool enterUserFolderFromEnvironment(FILE* err) {

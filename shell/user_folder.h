@@ -22,3 +22,7 @@ bool enterUserFolder(const std::string& folder, const std::string& defaults, FIL
 
 // The above for this process: its environment and its own executable.
 bool enterUserFolderFromEnvironment(FILE* err);
+
+// Removes copies of default effects in the current folder that a killed
+// game left under their temporary names (start-up).
+void removeAbandonedEffectCopies(void);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +64,13 @@ std::vector<std::string> temporaries(void) {
     closedir(d);
   }
   return names;
+}
+
+// What a later start finds: left-overs of killed saves are older than the
+// few seconds a temporary of a live writer is spared anyway.
+void ageTemporaries(void) {
+  const timespec minuteAgo[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+  for (const std::string& n : temporaries()) utimensat(AT_FDCWD, n.c_str(), minuteAgo, 0);
 }
 
 int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
@@ -173,6 +181,7 @@ TEST_P(BestScoreFaults, TheBestScoreIsNeverLoweredOrLost) {
 }
 
 pid_t stale = 0;
+int held = -1;  // a lock another game holds
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BestScoreFaults,
@@ -222,24 +231,62 @@ INSTANTIATE_TEST_SUITE_P(
                     stale = deadPid();
                     writeValue(("NB.dat." + std::to_string(stale) + ".tmp").c_str(), 7);
                     writeValue("NB.dat.x.keep", 9);
+                    ageTemporaries();
                   },
                   false, nullptr, {50}, bestScoreFile, 100, 100, 0,
                   [] {
                     EXPECT_NE(access(("NB.dat." + std::to_string(stale) + ".tmp").c_str(), F_OK), 0);
                     EXPECT_EQ(access("NB.dat.x.keep", F_OK), 0) << "not one of ours";
                   }},
-        FaultCase{"TemporaryFileOfALiveGameIsKept",
+        // A game in another pid namespace (a container, a second machine on a
+        // shared home) still saving: its pid means nothing here, its lock does.
+        FaultCase{"TemporaryFileOfAGameSavingInAnotherNamespaceIsKept",
                   [] {
                     writeValue(bestScoreFile, 100);
-                    // The test process itself stands in for a game still saving.
-                    writeValue(("NB.dat." + std::to_string(getpid()) + ".tmp").c_str(), 7);
+                    stale = deadPid();
+                    std::string name = "NB.dat." + std::to_string(stale) + ".tmp";
+                    writeValue(name.c_str(), 7);
+                    ageTemporaries();  // and slow about it
+                    held = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+                    ASSERT_EQ(flock(held, LOCK_EX), 0);
                   },
                   false, nullptr, {50}, bestScoreFile, 100, 100, 0,
                   [] {
-                    std::string live = "NB.dat." + std::to_string(getpid()) + ".tmp";
-                    EXPECT_EQ(access(live.c_str(), F_OK), 0);
-                    unlink(live.c_str());
+                    std::string name = "NB.dat." + std::to_string(stale) + ".tmp";
+                    EXPECT_EQ(access(name.c_str(), F_OK), 0);
+                    close(held);
+                    unlink(name.c_str());
                   }},
+        FaultCase{"FreshTemporaryFileIsKeptWhateverItsLock",
+                  [] {
+                    writeValue(bestScoreFile, 100);
+                    stale = deadPid();
+                    writeValue(("NB.dat." + std::to_string(stale) + ".tmp").c_str(), 7);
+                  },
+                  false, nullptr, {50}, bestScoreFile, 100, 100, 0,
+                  [] {
+                    std::string name = "NB.dat." + std::to_string(stale) + ".tmp";
+                    EXPECT_EQ(access(name.c_str(), F_OK), 0);
+                    unlink(name.c_str());
+                  }},
+        // A photo whose 4th byte is 0x80 or more reads as a negative score,
+        // so every game would have saved 4 bytes over it.
+        FaultCase{"LinkToALargerFileIsLeftAloneAndSaidOnce",
+                  [] {
+                    std::ofstream("photo.jpg", std::ios::binary) << std::string("\xFF\xD8\xFF\xE0JFIF", 8);
+                    symlink("photo.jpg", bestScoreFile);
+                  },
+                  false, nullptr, {90, 120}, nullptr, 0, 120, 1,
+                  [] {
+                    EXPECT_EQ(readText("photo.jpg"), std::string("\xFF\xD8\xFF\xE0JFIF", 8));
+                    EXPECT_NE(readText("err.txt").find("not a best-score file"), std::string::npos);
+                  }},
+        FaultCase{"LinkToAShortFileIsSavedThrough",
+                  [] {
+                    std::ofstream("old.dat", std::ios::binary) << std::string("\x0A\x00", 2);
+                    symlink("old.dat", bestScoreFile);
+                  },
+                  false, nullptr, {90}, "old.dat", 90, 90, 0, nullptr},
         FaultCase{"FifoIsNeitherReadNorReplaced", [] { mkfifo(bestScoreFile, 0666); }, false, nullptr, {90},
                   nullptr, 0, 90, 1,
                   [] {
@@ -329,6 +376,7 @@ TEST_F(BestScoreSaves, KillsDuringSavesLoseNothingAndTheNextStartCleansUp) {
     if (!temporaries().empty()) ++leftBehind;
   }
   bestScore = 0;
+  ageTemporaries();
   loadBestScore();
   EXPECT_EQ(bestScore, floor);
   EXPECT_TRUE(temporaries().empty());
