@@ -109,10 +109,10 @@ static void printHelp(FILE* out) {
                "  NUBILO_RANKING         the ranking to post to, as --ranking takes it\n"
                "  NUBILO_TICK_TRACE      file to write each tick's start delay to\n"
                "  NUBILO_START_TRACE     file to write the time to the first title frame to\n"
-               "\nFiles: the best score \"NB.dat\" and the sound effects \"j.wav\", \"b.wav\"\n"
-               "and \"y.wav\" are read from and written to the current folder. With\n"
-               "--user-folder that is ${XDG_DATA_HOME:-~/.local/share}/nubilo-mini, made when\n"
-               "missing, with the installed default effects copied in where missing.\n");
+               "\nFiles: \"NB.dat\" (the best score), \"j.wav\", \"b.wav\" and \"y.wav\" (the sound\n"
+               "effects) and \"replays/\" (recorded games) are read from and written to the\n"
+               "current folder. With --user-folder that is ${XDG_DATA_HOME:-~/.local/share}/\n"
+               "nubilo-mini, made when missing, with the default effects copied in.\n");
 }
 
 static const OptionEntry* findOption(const char* name) {

@@ -52,7 +52,7 @@ TEST(Options, VersionPrintsTheProjectVersion) {
 TEST(Options, HelpNamesTheOptionsTheSettingsAndTheBestScoreFile) {
   Parsed p = parse({"--help"});
   EXPECT_EQ(p.result, OPTIONS_DONE);
-  for (const char* part : {"--help", "--version", "NUBILO_DISPLAY_DEPTH", "SDL_SOUNDFONTS", "NB.dat"}) {
+  for (const char* part : {"--help", "--version", "NUBILO_DISPLAY_DEPTH", "SDL_SOUNDFONTS", "NB.dat", "replays/"}) {
     EXPECT_NE(p.out.find(part), std::string::npos) << part;
   }
   // One screen.

@@ -137,6 +137,18 @@ TEST_F(UserFolderFiles, AFolderThatCannotBeMadeFailsWithOneLine) {
   EXPECT_TRUE(fs::equivalent(fs::current_path(), scratch.path));
 }
 
+// A file where the folder (or one of its parents) should be is named, not
+// reported as "File exists".
+TEST_F(UserFolderFiles, AFileInThePlaceOfTheFolderIsSaidToBeOne) {
+  writeAll(at("file"), "in the way");
+  for (const std::string& folder : {at("file"), at("file/nubilo-mini")}) {
+    FILE* err = std::tmpfile();
+    EXPECT_FALSE(enterUserFolder(folder, "", err));
+    std::string text = drainTempStream(err);
+    EXPECT_EQ(text, "nubilo-mini: cannot use the folder " + folder + ": " + at("file") + " is a file, not a folder\n");
+  }
+}
+
 // The real binary from the build tree: the folder is made from HOME and the
 // effects come from the build's sounds/, before the display is even tried.
 TEST_F(UserFolderFiles, ExecutableFillsTheFolderFromHome) {
