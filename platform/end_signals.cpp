@@ -1,4 +1,5 @@
 #include "platform/end_signals.h"
+#include "platform/end_signals_testing.h"
 
 #include <SDL.h>
 #include <semaphore.h>
@@ -9,9 +10,9 @@
 #include <initializer_list>
 #include <thread>
 
-namespace {
+int endSignalBoundMs = 2000;
 
-constexpr int endBoundMs = 2000;
+namespace {
 
 volatile sig_atomic_t endAtOnce = 1;
 volatile sig_atomic_t endRequested = 0;
@@ -40,7 +41,7 @@ void watchRequests(void) {
     while (sem_wait(&requestMade) != 0) {
     }
     sig_atomic_t number = requestNumber;
-    for (int waited = 0; waited < endBoundMs; waited += 10) {
+    for (int waited = 0; waited < endSignalBoundMs; waited += 10) {
       struct timespec step = {0, 10 * 1000 * 1000};
       nanosleep(&step, nullptr);
       if (released && requestNumber == number) break;

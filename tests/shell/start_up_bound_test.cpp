@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/end_signals.h"
+#include "platform/end_signals_testing.h"
 #include "platform/events.h"
 #include "platform/events_testing.h"
 #include "shell/best_score.h"
@@ -165,6 +166,9 @@ TEST(SignalInPlay, HangupDuringTheFallSavesTheScoreThenCloses) {
   ASSERT_TRUE(enterScratchDir(&scratch, "nubilo-hangup"));
   installEndSignals();
   endSignalsAsRequests();
+  // A loaded machine may take longer than the game's 2 s; the test would
+  // then end early, as passed.
+  endSignalBoundMs = 60000;
   setWindowProc(windowProc);
   clearMessages();
   shutDownDone = false;
