@@ -9,6 +9,7 @@
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/input.h"
+#include "platform/temporary.h"
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "shell/best_score.h"
@@ -85,10 +86,11 @@ StartUpResult startUp(void) {
   if (startFullscreen) setFullscreen(true);
   rememberWindowSize(windowIsFullscreen(mainWindow));
   loadBestScore();
-  // What killed games left half-written: recordings and copied effects
-  // ("NB.dat"'s own go with loadBestScore).
+  // What killed games left half-written: recordings, copied effects and the
+  // settings ("NB.dat"'s own go with loadBestScore).
   removeAbandonedRecordingTemporaries();
   removeAbandonedEffectCopies();
+  removeAbandonedTemporaries(".", {settingsFile});
   loadBitmaps(640, 480);
   traceStartStep("bitmaps");
   inputShowCursor();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/temporary.h"
 #include "platform/window.h"
 #include "shell/options.h"
 #include "view/view.h"
@@ -74,14 +75,14 @@ bool saveWindowSettings(const WindowSettings& settings) {
   char text[64];
   int length = std::snprintf(text, sizeof text, "scale %d\nfullscreen %d\n", static_cast<int>(settings.scale),
                              settings.fullscreen ? 1 : 0);
-  std::string temp = std::string(settingsFile) + "." + std::to_string(static_cast<long>(getpid())) + ".tmp";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  std::string temp;
+  int fd = createTemporary(settingsFile, &temp);  // locked until renamed or removed
   if (fd < 0) return false;
   bool ok = write(fd, text, static_cast<size_t>(length)) == length;
   ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
   if (ok) ok = rename(temp.c_str(), settingsFile) == 0;
   if (!ok) unlink(temp.c_str());
+  ok = close(fd) == 0 && ok;
   return ok;
 }
 
