@@ -2,13 +2,13 @@
 #include "platform/end_signals_testing.h"
 
 #include <SDL.h>
+#include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <initializer_list>
-#include <thread>
 
 int endSignalBoundMs = 2000;
 
@@ -33,7 +33,7 @@ void onEndSignal(int) {
 // Wakes on a request and ends the process once the bound has passed, unless
 // the request was released meanwhile. The game ends well within the bound
 // when nothing holds it.
-void watchRequests(void) {
+void* watchRequests(void*) {
   sigset_t all;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, nullptr);  // the handler runs on the game's thread
@@ -48,6 +48,7 @@ void watchRequests(void) {
     }
     if (!(released && requestNumber == number)) _exit(0);
   }
+  return nullptr;
 }
 
 }  // namespace
@@ -58,7 +59,10 @@ void installEndSignals(void) {
   if (!installed) {
     installed = true;
     sem_init(&requestMade, 0, 0);
-    std::thread(watchRequests).detach();
+    // Where no thread can be made (a page without threads, which has no end
+    // signals either) the bound is simply not kept.
+    pthread_t watcher;
+    if (pthread_create(&watcher, nullptr, watchRequests, nullptr) == 0) pthread_detach(watcher);
   }
   struct sigaction action = {};
   action.sa_handler = onEndSignal;
