@@ -77,13 +77,15 @@ static void finishTemporary(const std::string& temp, int fd, bool placed) {
 // something has. Where renames cannot refuse to replace, a hard link does it;
 // where there are no hard links, an empty file made exclusively holds the name.
 static bool placeExclusively(const std::string& temp, const std::string& path) {
+#ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
   if (link(temp.c_str(), path.c_str()) == 0) {
     unlink(temp.c_str());
     return true;
   }
-  if (errno != EPERM && errno != EOPNOTSUPP) return false;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
   int holder = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (holder < 0) return false;
   close(holder);
