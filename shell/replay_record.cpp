@@ -85,7 +85,7 @@ static bool placeExclusively(const std::string& temp, const std::string& path) {
     unlink(temp.c_str());
     return true;
   }
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  if (errno == EEXIST) return false;  // any other refusal: no hard links here
   int holder = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (holder < 0) return false;
   close(holder);
