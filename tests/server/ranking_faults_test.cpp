@@ -191,7 +191,7 @@ TEST_F(RankingFaultsTest, PageTemporariesStayOutsideTheDocumentRoot) {
   EXPECT_EQ(replyStatus(reply), 404);
   std::string listing;
   ASSERT_EQ(std::system(("cd " + server.dataDir + "/www && find . -type f | sort > ../listing").c_str()), 0);
-  EXPECT_EQ(readWhole(server.dataDir + "/listing"), "./home/vendolin/ranking.html\n./home/vendolin/ranking.json\n");
+  EXPECT_EQ(readWhole(server.dataDir + "/listing"), "./home/vendolin/ranking-verified.html\n./home/vendolin/ranking.html\n./home/vendolin/ranking.json\n");
   struct stat st {};
   EXPECT_EQ(stat((server.dataDir + "/tmp").c_str(), &st), 0);
 }
