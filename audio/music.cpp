@@ -126,3 +126,7 @@ bool releaseMusic(void) {
   musicPerformance = nullptr;
   return true;
 }
+
+void pauseSound(bool paused) { audioSetPaused(paused); }
+
+void muteSound(bool muted) { audioSetMuted(muted); }

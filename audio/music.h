@@ -28,4 +28,8 @@ void startGameMusic(void);
 // Plays a segment, keeping the state of this play in *state (the previous one is released).
 void playSegment(AudioSegment* segment, AudioSegmentState** state, uint32_t flags);
 bool releaseSegments(void);
+// Every sound at once, music and effects: held still and resumed (a paused
+// game), or silenced and heard again (M).
+void pauseSound(bool paused);
+void muteSound(bool muted);
 bool releaseMusic(void);

@@ -19,6 +19,9 @@ using namespace audioparts;
 
 namespace audioparts {
 
+// A paused game holds every voice; M silences them (both set by the game).
+std::atomic<bool> voicesPaused{false}, voicesMuted{false};
+
 void stopMusicVoice(AudioPerformance* p) {
   Voice& v = p->music;
   if (v.current && v.current->player) fluid_player_stop(v.current->player);
@@ -96,12 +99,14 @@ void SDLCALL mixVoices(void* udata, Uint8* stream, int len) {
   applyWaveRequests(p);
   applyMusicRequests(p);
   std::memset(stream, 0, static_cast<size_t>(len));
-  if (!p->music.playing) return;
+  // Paused, nothing is read or synthesised, so the music's time stands still.
+  if (!p->music.playing || voicesPaused.load()) return;
   auto* out = reinterpret_cast<int16_t*>(stream);
   int frames = len / 4;
   if (p->music.streaming) {
     const AudioSegment* s = p->music.current;
     if (!musicStreamRead(s->renderedFile, s->rendering, &p->music.at, out, frames)) stopMusicVoice(p);
+    if (voicesMuted.load()) std::memset(stream, 0, static_cast<size_t>(len));
     return;
   }
   for (int done = 0; done < frames;) {
@@ -118,6 +123,7 @@ void SDLCALL mixVoices(void* udata, Uint8* stream, int len) {
     p->music.current = nullptr;
     p->musicSource.store(0);
   }
+  if (voicesMuted.load()) std::memset(stream, 0, static_cast<size_t>(len));
 }
 
 void hook(AudioPerformance* p) {
@@ -263,3 +269,19 @@ bool audioSegmentPlaying(AudioPerformance* performance, const AudioSegment* segm
   return v.segment.load() == segment && v.wanted.load();
 }
 
+
+void audioSetPaused(bool paused) {
+  voicesPaused.store(paused);
+  if (!audioDeviceIsOpen.load()) return;
+  if (paused) Mix_Pause(-1);
+  else Mix_Resume(-1);
+}
+
+void audioSetMuted(bool muted) {
+  voicesMuted.store(muted);
+  if (audioDeviceIsOpen.load()) Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+}
+
+void audioApplyMute(void) {
+  if (voicesMuted.load()) Mix_Volume(-1, 0);
+}

@@ -100,6 +100,14 @@ bool audioSegmentPlaying(AudioPerformance* performance, const AudioSegment* segm
 // remembered as such and never makes a sound. Silent without an open device.
 void audioPlayEffect(const char* fileName);
 
+// Holds every voice where it is, the music and the effects, until resumed:
+// nothing but silence is mixed meanwhile and the music goes on from where it
+// stopped. The device stays open.
+void audioSetPaused(bool paused);
+// Silences every voice while they go on playing; also for voices started
+// later and a device opened later.
+void audioSetMuted(bool muted);
+
 // Sample frames mixed since the device was last opened, still readable after
 // it closed. The mix moves in whole buffers, so a request takes effect at the
 // buffer after this count.

@@ -55,6 +55,7 @@ bool openOnThisThread(void) {
   audioRate = rate;
   Mix_AllocateChannels(mixChannels);
   Mix_ReserveChannels(1);
+  audioApplyMute();
   mixedFrames.store(0);
   firstMixSeen.store(false);
   Mix_SetPostMix(countMixed, nullptr);

@@ -14,3 +14,5 @@ void audioFreeEffects(void);
 // Closes the device but keeps what was made for it; the next audioOpenDevice
 // opens it again at the same rate (SDL converts if the hardware has another).
 void audioPauseDevice(void);
+// Silences the channels of a device just opened when the sound is muted.
+void audioApplyMute(void);

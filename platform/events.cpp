@@ -12,7 +12,7 @@
 #include "platform/input.h"
 #include "platform/video.h"
 
-static_assert(keyF11 == SDLK_F11 && keyReturn == SDLK_RETURN, "key codes are SDL's");
+static_assert(keyF11 == SDLK_F11 && keyReturn == SDLK_RETURN && keyPause == SDLK_PAUSE, "key codes are SDL's");
 
 namespace {
 
@@ -75,6 +75,7 @@ void translate(const SDL_Event& e) {
         windowPictureLost();
       if (e.window.event == SDL_WINDOWEVENT_MOVED) queue.push_back(Message{MSG_MOVE, 0});
       else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) queue.push_back(Message{MSG_SIZE, 0});
+      else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) queue.push_back(Message{MSG_MINIMIZE, 0});
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !modal) queue.push_back(Message{MSG_CLOSE, 0});
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                e.window.event == SDL_WINDOWEVENT_RESTORED)

@@ -14,6 +14,7 @@ enum MessageType : uint32_t {
   MSG_SIZE,         // the game window's client area changed size (fullscreen on or off)
   MSG_SYSKEYDOWN,   // wParam: key code of a key pressed with Alt (Alt+F4 comes as MSG_CLOSE)
   MSG_PAINT,        // the game window's picture was lost (uncovered, shown again) and wants presenting
+  MSG_MINIMIZE,     // the game window was minimised
 };
 
 struct Message {
@@ -23,7 +24,8 @@ struct Message {
 
 constexpr intptr_t keyEscape = 27;
 constexpr intptr_t keyReturn = 13;
-constexpr intptr_t keyF11 = 0x40000044;  // SDL's code for it
+constexpr intptr_t keyF11 = 0x40000044;    // SDL's code for it
+constexpr intptr_t keyPause = 0x40000048;  // the Pause key, SDL's code
 
 // Takes the next message without waiting; false when the queue is empty.
 // Input events of the game window are swallowed while a modal window is open.

@@ -395,3 +395,7 @@ void windowDropTexture(PlatformWindow* window) {
   SDL_DestroyTexture(window->texture);
   window->texture = nullptr;
 }
+
+void windowSetTitle(PlatformWindow* window, const char* title) {
+  if (window && window->window) SDL_SetWindowTitle(window->window, title ? title : "");
+}

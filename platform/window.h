@@ -34,6 +34,8 @@ PlatformRect windowClientRect(PlatformWindow* window);
 // Screen position of the client area's top-left corner.
 PlatformPoint windowClientToScreen(PlatformWindow* window, PlatformPoint p);
 uint32_t windowSdlId(PlatformWindow* window);
+// The title in the window's caption.
+void windowSetTitle(PlatformWindow* window, const char* title);
 SDL_Window* windowSdl(PlatformWindow* window);
 
 // True once createWindow could not start the window system or make a window,

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "display/draw.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/message_pump.h"
 #include "platform/trace_file.h"
 #include "shell/main_loop_testing.h"
+#include "shell/pause.h"
 #include "shell/replay_playback.h"
 #include "shell/tick.h"
 
@@ -26,6 +29,24 @@ void restartPacing(void) {
 }
 
 void setTickProc(TickProc proc) { tickProc = proc; }
+
+static TickProc pausedPassProc = nullptr;
+
+void setPausedPassProc(TickProc proc) { pausedPassProc = proc; }
+
+// Nothing moves while paused: no tick, no input read, nothing recorded. The
+// last frame is shown again now and then for a window that was uncovered.
+static bool holdWhilePaused(int* exitCode) {
+  for (uint32_t pass = 0; gamePaused(); ++pass) {
+    if (pausedPassProc) pausedPassProc();
+    if (pass % 5 == 0) presentFrame();
+    clockSleep(pausedPassMs);
+    if (!pumpMessages(exitCode)) return false;
+  }
+  // A click that brought the window back is no jump.
+  forgetEarlierPresses();
+  return true;
+}
 
 static int32_t readPaceClock(void) { return static_cast<int32_t>(clockNow() / paceSlotMs); }
 
@@ -71,6 +92,17 @@ int runMainLoop(void) {
       if (!pumpMessages(&exitCode)) {
         if (tickTrace) std::fflush(tickTrace);
         return exitCode;
+      }
+      if (gamePaused()) {
+        if (!holdWhilePaused(&exitCode)) {
+          if (tickTrace) std::fflush(tickTrace);
+          return exitCode;
+        }
+        // The pace starts afresh: this tick runs now, the next one in the
+        // next slot, and the time paused is not made up.
+        slotBase = readPaceClock();
+        clockSlot = slotBase;
+        tickCountAtBase = gameWorld.tickCount;
       }
       if (tracingTicks()) {
         long long late = microsAfter(static_cast<uint32_t>(clockSlot) * paceSlotMs, clockNowMicros());

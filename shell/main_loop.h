@@ -3,6 +3,8 @@
 #include <cstdint>
 
 constexpr uint32_t paceSlotMs = 50;
+// How often a paused game's loop looks at the message queue.
+constexpr uint32_t pausedPassMs = 20;
 
 // Runs ticks until a pump meets the quit message; returns its exit code.
 int runMainLoop(void);

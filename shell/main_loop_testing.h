@@ -5,3 +5,5 @@
 // (null puts runGameTick back).
 typedef void (*TickProc)(void);
 void setTickProc(TickProc proc);
+// Work for each pass while the game is paused (null for none).
+void setPausedPassProc(TickProc proc);

@@ -94,7 +94,7 @@ static void printHelp(FILE* out) {
   std::fprintf(out,
                "Usage: %s [OPTION]...\n"
                "Ride the clouds: aim with the mouse, hold the left button to charge a jump,\n"
-               "let go to jump. Escape or the close box ends the game.\n\nOptions:\n",
+               "let go to jump. P or Pause pauses, M mutes, Escape or the close box ends it.\n\nOptions:\n",
                programName);
   for (const OptionEntry& option : optionTable) {
     char left[40];

@@ -6,11 +6,13 @@
 #include "display/draw.h"
 #include "platform/clock.h"
 #include "shell/main_loop.h"
+#include "shell/pause.h"
 
 World gameWorld;
 
 void startNewGame(uint32_t seed) {
   resetWorld(gameWorld, seed);
+  setGameRunning(true);
   // Kept on purpose: docs/behaviour.md, "Two first ticks" (the pacing at 0
   // again, as the first game's always was).
   restartPacing();
@@ -37,6 +39,7 @@ void runTick(void) {
   takeTickPress(result.controlTick);
   playTickEffects(result.effects);
   if (result.gameOver) {
+    setGameRunning(false);
     runGameOverFall();
     finishGame();
     return;

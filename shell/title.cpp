@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "shell/best_score.h"
+#include "shell/pause.h"
 #include "shell/replay_record.h"
 #include "shell/start_trace.h"
 #include "shell/tick.h"
@@ -17,4 +18,7 @@ TitleLinks shellTitleLinks(void) {
   return TitleLinks{gameWorld.score, bestScore, runBest, traceFirstTitleFrame, startGameFromTitle};
 }
 
-int showTitleScreen(void) { return titleScreen(shellTitleLinks()); }
+int showTitleScreen(void) {
+  setGameRunning(false);
+  return titleScreen(shellTitleLinks());
+}

@@ -3,6 +3,7 @@
 #include "audio/music.h"
 #include "display/surfaces.h"
 #include "frontend/title_screen.h"
+#include "shell/pause.h"
 #include "shell/replay_playback.h"
 #include "shell/window_settings.h"
 #include "view/game_window.h"
@@ -52,7 +53,11 @@ intptr_t windowProc(const Message* msg) {
     case MSG_CLOSE:
       closeGameWindow();
       return 1;
+    case MSG_MINIMIZE:
+      pauseForLostFocus();
+      return 1;
     case MSG_ACTIVATEAPP:
+      if (msg->wParam == 0) pauseForLostFocus();
       // After the shutdown the display objects are gone.
       if (msg->wParam != 0 && displayExists() && !shutDownDone) {
         if (restoreSurfaces()) requestTitlePresent();
@@ -62,6 +67,8 @@ intptr_t windowProc(const Message* msg) {
     case MSG_KEYDOWN:
       if (msg->wParam == keyEscape) closeGameWindow();
       else if (msg->wParam == keyF11 && !shutDownDone) switchFullscreen();
+      else if (msg->wParam == 'M') toggleMute();
+      else if (msg->wParam == 'P' || msg->wParam == keyPause) togglePause();
       else requestPlaybackStop();
       return 1;
     case MSG_SYSKEYDOWN:

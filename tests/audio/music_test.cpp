@@ -364,4 +364,34 @@ INSTANTIATE_TEST_SUITE_P(
                     SoundfontCase{"Directory", nullptr, [](const char* p) { mkdir(p, 0700); }, true, false}),
     [](const testing::TestParamInfo<SoundfontCase>& i) { return std::string(i.param.name); });
 
+
+// M silences every voice while they go on; a paused game holds them still.
+// Both the start sound (a wave on its channel) and the music are playing
+// when the sound is muted.
+TEST_F(MusicOutput, MuteSilencesAndPauseHoldsEveryVoice) {
+  startUp(1);
+  clockScriptBegin(0);
+  startGameMusic();
+  const uint64_t begin = audioMixedFrames();
+  ASSERT_TRUE(waitForMixedFrames(begin + seconds(0.3)));
+  uint64_t marks[5];
+  for (int i = 0; i < 4; ++i) {
+    if (i == 0) muteSound(true);
+    if (i == 1) muteSound(false);
+    if (i == 2) pauseSound(true);
+    if (i == 3) pauseSound(false);
+    marks[i] = audioMixedFrames();
+    ASSERT_TRUE(waitForMixedFrames(marks[i] + seconds(1)));
+  }
+  marks[4] = audioMixedFrames();
+  std::vector<int16_t> out = shutDown();
+  // A request takes effect at the next buffer; leave it two.
+  auto level = [&](int i) { return rmsOf(out, marks[i] + 2 * mixBuffer, marks[i + 1]); };
+  EXPECT_GT(rmsOf(out, begin + 2 * mixBuffer, marks[0]), 0.02) << "sound before muting";
+  EXPECT_EQ(peakOf(out, marks[0] + 2 * mixBuffer, marks[1]), 0) << "muted";
+  EXPECT_GT(level(1), 0.02) << "heard again";
+  EXPECT_EQ(peakOf(out, marks[2] + 2 * mixBuffer, marks[3]), 0) << "paused";
+  EXPECT_GT(level(3), 0.02) << "resumed";
+}
+
 }  // namespace

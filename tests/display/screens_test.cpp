@@ -24,6 +24,7 @@
 #include "platform/pixels/frame_scale.h"
 #include "platform/window.h"
 #include "shell/options.h"
+#include "shell/pause.h"
 #include "shell/tick.h"
 #include "shell/window_proc.h"
 #include "tests/display/client_pixels.h"
@@ -297,6 +298,26 @@ TEST_F(Screens, TheDialogIsCentredOnThePictureOutsideTheClassicWindow) {
   SDL_Rect scaled = placeOfTheDialog();
   EXPECT_NEAR(scaled.x + scaled.w / 2, 100 + 320, 1);
   EXPECT_NEAR(scaled.y + scaled.h / 2, 50 + 240, 1);
+}
+
+// A paused game says so in the window's title bar, and only while paused.
+TEST_F(Screens, APausedGameSaysSoInTheTitleBar) {
+  screen(1024, 768);
+  setWindowProc(windowProc);
+  shutDownDone = false;
+  open(createWindow("Nubilo mini", 100, 50, 320, 240, nullptr, 0));
+  SDL_Window* w = windowSdl(mainWindow);
+  Message p = {MSG_KEYDOWN, 'P'};
+  dispatchMessage(&p);
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "Nubilo mini") << "no game runs on the title screen";
+  setGameRunning(true);
+  dispatchMessage(&p);
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "Nubilo mini (paused: P resumes)");
+  dispatchMessage(&p);
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "Nubilo mini");
+  dispatchMessage(&p);
+  setGameRunning(false);  // the game ended while paused
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "Nubilo mini");
 }
 
 }  // namespace
