@@ -20,6 +20,7 @@
 #include "platform/temporary.h"
 #include "ranking/ranking.h"
 #include "shell/best_score.h"
+#include "shell/replay_keep.h"
 #include "shell/tick.h"
 #include "world/replay_format.h"
 
@@ -143,10 +144,11 @@ static std::time_t nameTime(const std::string& name) {
   return timegm(&t);
 }
 
-// Removes all but the newest replaysKept recordings, never the one just
-// written. The time stamp leads the name, so the names sort by age; those
-// dated after now were written while the clock was ahead and count as the
-// oldest, or every new recording would be the first to go.
+// Removes all but the newest and the best-scoring recordings
+// (shell/replay_keep.h), never the one just written. The time stamp leads the
+// name, so the names sort by age; those dated after now were written while
+// the clock was ahead and count as the oldest, or every new recording would
+// be the first to go.
 static void pruneRecordings(const std::string& written) {
   DIR* dir = opendir(replayFolder);
   if (!dir) return;
@@ -158,10 +160,14 @@ static void pruneRecordings(const std::string& written) {
     if (std::string(replayFolder) + "/" + name != written) names.push_back({nameTime(name) <= now + 60, name});
   }
   closedir(dir);
-  if (names.size() + 1 <= replaysKept) return;
+  if (names.size() + 1 <= replaysKeptNewest) return;
   std::sort(names.begin(), names.end());
-  for (size_t i = 0; i < names.size() + 1 - replaysKept; ++i) {
-    unlink((std::string(replayFolder) + "/" + names[i].second).c_str());
+  std::vector<std::string> oldestFirst;
+  for (const auto& name : names) oldestFirst.push_back(name.second);
+  // The one just written is the newest.
+  oldestFirst.push_back(written.substr(written.rfind('/') + 1));
+  for (const std::string& name : recordingsToRemove(oldestFirst)) {
+    if (name != oldestFirst.back()) unlink((std::string(replayFolder) + "/" + name).c_str());
   }
 }
 

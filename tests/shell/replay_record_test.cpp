@@ -118,6 +118,14 @@ TEST_F(Recording, TheFileReadsBackAsTheGame) {
   endPlayback();
 }
 
+// The game recordings among the folder's names.
+int gameRecordings(const std::set<std::string>& names) {
+  int games = 0;
+  for (const std::string& n : names)
+    if (std::regex_match(n, std::regex(R"(\d{8}-\d{6}-\d+\.replay)"))) ++games;
+  return games;
+}
+
 TEST_F(Recording, KeepsTheNewestTwentyAndLeavesOtherFilesAlone) {
   ASSERT_EQ(mkdir(replayFolder, 0777), 0);
   const std::string folder = std::string(replayFolder) + "/";
@@ -133,16 +141,29 @@ TEST_F(Recording, KeepsTheNewestTwentyAndLeavesOtherFilesAlone) {
   playGame(threeTicks, 44);
   settleGameOver();
   const std::set<std::string> names = replayNames();
-  int games = 0;
-  for (const std::string& n : names) {
-    if (std::regex_match(n, std::regex(R"(\d{8}-\d{6}-\d+\.replay)"))) ++games;
-  }
+  const int games = gameRecordings(names);
   EXPECT_EQ(games, 20);
   EXPECT_FALSE(names.count("20000101-000005-50.replay")) << "the oldest went";
   EXPECT_TRUE(names.count("20000101-000006-60.replay"));
   for (const char* kept : {"notes.txt", "mine.replay", "20000101-000000-x.replay", "best.replay"}) {
     EXPECT_TRUE(names.count(kept)) << kept;
   }
+}
+
+// Good games of long ago stay while newer short ones come and go.
+TEST_F(Recording, AlsoKeepsTheTenBestScoring) {
+  ASSERT_EQ(mkdir(replayFolder, 0777), 0);
+  auto nameOf = [](int i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "20000101-0000%02d-%d.replay", i, 1000 - 10 * i);
+    return std::string(name);
+  };
+  for (int i = 0; i < 35; ++i) std::ofstream(std::string(replayFolder) + "/" + nameOf(i)) << "# seed 1 score 0\n";
+  playGame(threeTicks, 44);
+  settleGameOver();
+  const std::set<std::string> names = replayNames();
+  EXPECT_EQ(gameRecordings(names), 30) << "the newest twenty and the ten best";
+  for (int i = 0; i < 35; ++i) EXPECT_EQ(names.count(nameOf(i)) == 1, i < 10 || i >= 16) << nameOf(i);
 }
 
 TEST_F(Recording, NoRecordingNoFile) {
