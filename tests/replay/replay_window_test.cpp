@@ -141,10 +141,15 @@ class RealGame : public ::testing::Test {
 
 TEST_F(RealGame, RecordingReplaysToTheSavedScoreInTheSimulatorAndTheWindow) {
   // Play: START pressed and held, so the first ticks charge a jump; two more.
-  game = startOn(x, folder, {NUBILO_GAME_PATH}, {});
+  game = startOn(x, folder, {NUBILO_GAME_PATH}, {"NUBILO_START_TRACE=" + folder + "/title.trace"});
   ASSERT_GT(game, 0);
   unsigned long window = windowOf(x, game, 60);
   ASSERT_NE(window, 0u) << readText(folder + "/err.txt");
+  // Presses made before the title screen shows do not count, and a loaded
+  // machine can take seconds to show it: wait for its first frame.
+  for (int i = 0; i < 600 && readText(folder + "/title.trace").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(readText(folder + "/title.trace").empty()) << "no title screen; " << readText(folder + "/err.txt");
   const std::string w = std::to_string(window);
   xdotool("mousemove --window " + w + " 290 37 mousedown 1 sleep 1.2 mouseup 1 sleep 0.6 "
           "mousemove --window " + w + " 230 50 mousedown 1 sleep 0.4 mouseup 1 sleep 0.6 "
