@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/clock_testing.h"
 #include "platform/events.h"
+#include "platform/events_testing.h"
 #include "shell/main_loop.h"
 #include "shell/main_loop_testing.h"
 #include "shell/options.h"
