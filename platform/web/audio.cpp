@@ -38,6 +38,7 @@ struct AudioSegmentState {
 namespace {
 
 bool deviceOpen = false;
+bool muted = false;
 uint64_t mixedFrames = 0;
 int deviceRate = 0;
 std::map<std::string, Mix_Chunk*> effects;
@@ -68,6 +69,7 @@ bool audioOpenDevice(void) {
   mixedFrames = 0;
   Mix_SetPostMix(countFrames, nullptr);
   deviceOpen = true;
+  if (muted) audioSetMuted(true);
   return true;
 }
 
@@ -232,3 +234,21 @@ void audioPlayEffect(const char* fileName) {
 
 uint64_t audioMixedFrames(void) { return mixedFrames; }
 int audioDeviceRate(void) { return deviceRate; }
+
+void audioSetPaused(bool paused) {
+  if (!deviceOpen) return;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
+void audioSetMuted(bool on) {
+  muted = on;
+  if (!deviceOpen) return;
+  Mix_Volume(-1, on ? 0 : MIX_MAX_VOLUME);
+  Mix_VolumeMusic(on ? 0 : MIX_MAX_VOLUME);
+}
