@@ -59,8 +59,7 @@ TEST(KeptRecordings, TheNewestTwentyAndTheBestTen) {
     EXPECT_EQ(removed.size(), c.removed) << c.what;
     // What goes is never among the newest twenty nor the best ten.
     std::set<std::string> gone(removed.begin(), removed.end());
-    for (int i = c.count - 20; i < c.count; ++i)
-      if (i >= 0) EXPECT_FALSE(gone.count(names[i])) << c.what << " " << i;
+    for (int i = c.count > 20 ? c.count - 20 : 0; i < c.count; ++i) EXPECT_FALSE(gone.count(names[i])) << c.what << i;
   }
   // Of equal scores at the edge of the best ten, the newer stays.
   std::vector<std::string> names;
