@@ -3,7 +3,8 @@
 # DIR, and points DISPLAY at it; its pid is in private_x_pid for the script's
 # own clean-up.
 start_private_x() {
-  Xvfb -displayfd 9 -screen 0 "${1}x24" -nolisten tcp 9>"$2/display" >/dev/null 2>&1 &
+  # -noreset: a game that ends does not make the server reset under the next one.
+  Xvfb -displayfd 9 -screen 0 "${1}x24" -nolisten tcp -noreset 9>"$2/display" >/dev/null 2>&1 &
   private_x_pid=$!
   for _ in $(seq 600); do [ -s "$2/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$2/display")"
