@@ -18,6 +18,7 @@
 
 #include "platform/temporary.h"
 #include "shell/best_score.h"
+#include "shell/replay_keep.h"
 #include "shell/replay_record.h"
 #include "shell/tick.h"
 #include "shell/user_folder.h"
@@ -142,7 +143,10 @@ TEST_F(ReplayFaults, RecordingsFromTheFutureDoNotCrowdOutNewOnes) {
   }
   std::set<std::string> names = replayNames();
   names.erase("best.replay");
-  EXPECT_EQ(names.size(), replaysKept);
+  // The newest 20 stay, and the best-scoring of the rest with them.
+  EXPECT_GE(names.size(), replaysKeptNewest);
+  EXPECT_LE(names.size(), replaysKeptNewest + replaysKeptBest);
+  EXPECT_TRUE(names.count("20990107-000024-24.replay")) << "the best old one was pruned";
   int now = 0;
   for (const std::string& n : names) now += n.rfind("2099", 0) != 0;
   EXPECT_EQ(now, 3) << "every game played now is kept";
