@@ -58,8 +58,7 @@ void drawTitle(Rect source) {
 void drawNumber(int32_t x, int32_t y, int32_t value, Colour text, Colour background) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%4d", static_cast<int>(value));
-  videoDrawText(backBuffer, scoreFont, x, y, digits, text.r, text.g, text.b, background.r, background.g,
-                background.b);
+  videoDrawText(backBuffer, scoreFont, x, y, digits, text.r, text.g, text.b, background.r, background.g, background.b);
 }
 
 void presentFrame(void) {

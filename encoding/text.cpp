@@ -19,7 +19,11 @@ bool ready(iconv_t* cd, const char* to, const char* from) {
 // make one (that byte alone is then dropped).
 size_t utf8Length(const unsigned char* p, size_t left) {
   unsigned char c = p[0];
-  size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+  size_t n = c < 0x80                   ? 1
+             : (c >= 0xC2 && c <= 0xDF) ? 2
+             : (c >= 0xE0 && c <= 0xEF) ? 3
+             : (c >= 0xF0 && c <= 0xF4) ? 4
+                                        : 0;
   if (n == 0 || n > left) return 0;
   for (size_t k = 1; k < n; ++k)
     if ((p[k] & 0xC0) != 0x80) return 0;

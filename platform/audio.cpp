@@ -269,7 +269,6 @@ bool audioSegmentPlaying(AudioPerformance* performance, const AudioSegment* segm
   return v.segment.load() == segment && v.wanted.load();
 }
 
-
 void audioSetPaused(bool paused) {
   voicesPaused.store(paused);
   if (!audioDeviceIsOpen.load()) return;

@@ -25,7 +25,6 @@ struct Effect {
 Effect effects[maxEffects];
 int effectCount = 0;
 
-
 // A longer effect is no effect: refused like a broken file.
 constexpr size_t maxEffectBytes = 16u << 20;
 

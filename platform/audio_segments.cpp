@@ -27,7 +27,6 @@ bool audioparts::takeRendering(AudioSegment* s) {
   return true;
 }
 
-
 AudioLoader* audioCreateLoader(void) { return new AudioLoader(); }
 
 bool audioLoaderSetSearchDirectory(AudioLoader* loader, const char* directory) {
@@ -122,7 +121,6 @@ bool makeSynth(AudioPerformance* p, const AudioSegment* s, fluid_settings_t** se
   return audioMakeSynth(audioRate, s->bytes.data(), s->bytes.size(), settingsOut, synthOut);
 }
 
-
 // The segment's player on the performance's synthesizer, which is made with
 // the first; a segment that cannot have one is no longer downloaded.
 void convertWave(AudioPerformance* p, AudioSegment* s) {
@@ -184,7 +182,8 @@ bool audioSegmentWaitRendering(AudioSegment* segment, int ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (MusicCacheState state = musicCacheState(segment->cache); state != musicCacheReady;) {
     if (state == musicCacheMissing) return false;
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
     if (left <= 0) return false;
     state = musicCacheWait(segment->cache, state, left);
   }

@@ -26,8 +26,8 @@ struct AudioSegment {
   AudioPerformance* downloadedTo = nullptr;
   Mix_Chunk* chunk = nullptr;
   fluid_player_t* player = nullptr;
-  bool playerPending = false;  // downloaded MIDI whose synthesizer is not made yet
-  bool chunkPending = false;   // downloaded wave not yet converted to the device's format
+  bool playerPending = false;      // downloaded MIDI whose synthesizer is not made yet
+  bool chunkPending = false;       // downloaded wave not yet converted to the device's format
   MusicCacheJob* cache = nullptr;  // the MIDI's rendering, looked for or made at its first download
   // Set by the game thread before it asks for a play, read by the audio thread at the start.
   std::atomic<bool> rendered{false};
@@ -80,7 +80,6 @@ struct AudioPath {
 struct AudioLoader {
   std::string searchDirectory;
 };
-
 
 namespace audioparts {
 

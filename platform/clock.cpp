@@ -59,11 +59,8 @@ void clockScriptBegin(uint32_t start) {
   scriptedNow = start;
 }
 
-void clockScriptEnd(void) {
-  scripted = false;
-}
+void clockScriptEnd(void) { scripted = false; }
 
 bool clockScripted(void) { return scripted; }
 
 void clockScriptAdvance(uint32_t ms) { scriptedNow += ms; }
-

@@ -14,4 +14,3 @@ void clockSleep(uint32_t ms);
 // millisecond; returns at once when it has already begun (wrap-safe: a due
 // up to 2^31 ms behind counts as begun). A scripted clock jumps to it.
 void clockSleepUntil(uint32_t due);
-

@@ -95,8 +95,7 @@ void translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       if (!modal && e.button.button == SDL_BUTTON_LEFT) inputNotePress();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -94,11 +94,13 @@ bool fontTextSize(PlatformFont* font, const char* text, int* width, int* height)
 bool fontDrawText(PlatformFont* font, SDL_Surface* target, int x, int y, const char* text, uint32_t textRgb,
                   uint32_t backgroundRgb, bool opaque) {
   if (!font || !target || !text || !*text) return false;
-  SDL_Color fg = {static_cast<Uint8>(textRgb >> 16), static_cast<Uint8>(textRgb >> 8), static_cast<Uint8>(textRgb), 255};
+  SDL_Color fg = {static_cast<Uint8>(textRgb >> 16), static_cast<Uint8>(textRgb >> 8), static_cast<Uint8>(textRgb),
+                  255};
   SDL_Color bg = {static_cast<Uint8>(backgroundRgb >> 16), static_cast<Uint8>(backgroundRgb >> 8),
                   static_cast<Uint8>(backgroundRgb), 255};
   // Shaded text comes as one opaque cell; blended text carries its own alpha.
-  SDL_Surface* glyphs = opaque ? TTF_RenderUTF8_Shaded(font->font, text, fg, bg) : TTF_RenderUTF8_Blended(font->font, text, fg);
+  SDL_Surface* glyphs =
+      opaque ? TTF_RenderUTF8_Shaded(font->font, text, fg, bg) : TTF_RenderUTF8_Blended(font->font, text, fg);
   if (!glyphs) return false;
   if (opaque) SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
   SDL_Rect d = {x, y, 0, 0};

@@ -28,4 +28,3 @@ SDL_Window* inputPointerWindow(void);
 void inputNotePress(void);
 // Forgets the presses noted so far; the next query sees only later ones.
 void inputForgetPress(void);
-

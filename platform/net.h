@@ -39,4 +39,3 @@ long netSend(NetSocket s, const void* data, size_t size, NetDeadline deadline);
 long netReceive(NetSocket s, void* data, size_t size, NetDeadline deadline);
 // Closes without shutdown; skipped for netInvalidSocket.
 void netClose(NetSocket s);
-

@@ -95,9 +95,8 @@ FILE* openOutsideStream(const char* path, size_t maxBytes, std::string* error) {
   }
   if (!in) {
     std::string why = status == OUTSIDE_FILE_NOT_REGULAR ? "not a regular file"
-                      : status == OUTSIDE_FILE_TOO_BIG
-                          ? "larger than " + std::to_string(maxBytes >> 20) + " MB"
-                          : std::strerror(number ? number : ENOENT);
+                      : status == OUTSIDE_FILE_TOO_BIG   ? "larger than " + std::to_string(maxBytes >> 20) + " MB"
+                                                         : std::strerror(number ? number : ENOENT);
     *error = std::string("cannot open ") + (path ? path : "") + ": " + why;
   }
   return in;

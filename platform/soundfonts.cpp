@@ -23,8 +23,8 @@ std::vector<std::string> soundfontCandidates(void) {
     return out;
   }
   const char* known[] = {
-      "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/default-GM.sf2",
-      "/usr/share/sounds/sf2/TimGM6mb.sf2",   "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf3/default-GM.sf3",     "/usr/share/sounds/sf2/default-GM.sf2",
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",       "/usr/share/sounds/sf2/FluidR3_GM.sf2",
       "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3", "/usr/share/sounds/sf3/MuseScore_General.sf3",
   };
   for (const char* k : known) out.push_back(k);
@@ -44,4 +44,3 @@ bool soundfontAvailable(void) {
     if (usableSoundfont(path, true)) return true;
   return false;
 }
-

@@ -176,7 +176,7 @@ bool presentOnto(VideoSurface* primary, const PlatformRect* screenRect, VideoSur
   if (!window) return false;
   PlatformPoint origin = windowClientToScreen(window, PlatformPoint{0, 0});
   PlatformRect client = {screenRect->left - origin.x, screenRect->top - origin.y, screenRect->right - origin.x,
-                 screenRect->bottom - origin.y};
+                         screenRect->bottom - origin.y};
   if (client.left >= client.right || client.top >= client.bottom) return false;
   settle(src);
   applyKey(src, false);
@@ -254,7 +254,8 @@ void videoReleaseSurface(VideoSurface* surface) {
   delete surface;
 }
 
-bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src, const PlatformRect* srcRect, uint32_t flags) {
+bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src, const PlatformRect* srcRect,
+              uint32_t flags) {
   if (!dst || !src || !dstRect || !srcRect || dst->lost || src->lost || !src->pixels) return false;
   if (!rectInside(srcRect, src->width, src->height)) return false;
   if (dst->primary) return presentOnto(dst, dstRect, src, srcRect, flags);
@@ -289,7 +290,7 @@ bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src,
 bool videoFill(VideoSurface* dst, const PlatformRect* rect, uint8_t r, uint8_t g, uint8_t b) {
   if (!dst || !rect || dst->lost || !dst->pixels) return false;
   PlatformRect c = {SDL_max(rect->left, 0), SDL_max(rect->top, 0), SDL_min(rect->right, dst->width),
-            SDL_min(rect->bottom, dst->height)};
+                    SDL_min(rect->bottom, dst->height)};
   if (c.left >= c.right || c.top >= c.bottom) return true;
   SDL_Rect d = toSdl(&c);
   SDL_Rect& f = dst->pendingFill;
@@ -314,7 +315,8 @@ bool videoSetColorKey(VideoSurface* surface, uint32_t key) {
 bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, int32_t width, int32_t height) {
   if (!dib || size < 40 || size > (1u << 28)) return false;
   auto le32 = [&](size_t at) {
-    return static_cast<uint32_t>(dib[at] | dib[at + 1] << 8 | dib[at + 2] << 16 | static_cast<uint32_t>(dib[at + 3]) << 24);
+    return static_cast<uint32_t>(dib[at] | dib[at + 1] << 8 | dib[at + 2] << 16 |
+                                 static_cast<uint32_t>(dib[at + 3]) << 24);
   };
   uint32_t headerSize = le32(0);
   if (headerSize < 40 || headerSize > size) return false;
@@ -329,12 +331,20 @@ bool videoCopyBitmap(VideoSurface* dst, const unsigned char* dib, size_t size, i
   // SDL reads BMP files, so give the packed bitmap the file header it lacks.
   std::vector<unsigned char> file(14 + size);
   size_t fileSize = file.size();
-  const unsigned char header[14] = {'B', 'M',
-                                    static_cast<unsigned char>(fileSize), static_cast<unsigned char>(fileSize >> 8),
-                                    static_cast<unsigned char>(fileSize >> 16), static_cast<unsigned char>(fileSize >> 24),
-                                    0, 0, 0, 0,
-                                    static_cast<unsigned char>(offBits), static_cast<unsigned char>(offBits >> 8),
-                                    static_cast<unsigned char>(offBits >> 16), static_cast<unsigned char>(offBits >> 24)};
+  const unsigned char header[14] = {'B',
+                                    'M',
+                                    static_cast<unsigned char>(fileSize),
+                                    static_cast<unsigned char>(fileSize >> 8),
+                                    static_cast<unsigned char>(fileSize >> 16),
+                                    static_cast<unsigned char>(fileSize >> 24),
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    static_cast<unsigned char>(offBits),
+                                    static_cast<unsigned char>(offBits >> 8),
+                                    static_cast<unsigned char>(offBits >> 16),
+                                    static_cast<unsigned char>(offBits >> 24)};
   std::memcpy(file.data(), header, 14);
   std::memcpy(file.data() + 14, dib, size);
   SDL_Surface* bitmap = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
@@ -380,7 +390,9 @@ bool videoReadPixel(VideoSurface* surface, int32_t x, int32_t y, uint8_t* r, uin
   switch (s->format->BytesPerPixel) {
     case 1: value = *p; break;
     case 2: value = *reinterpret_cast<const uint16_t*>(p); break;
-    case 3: value = SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16) : (p[2] | p[1] << 8 | p[0] << 16); break;
+    case 3:
+      value = SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16) : (p[2] | p[1] << 8 | p[0] << 16);
+      break;
     default: value = *reinterpret_cast<const uint32_t*>(p); break;
   }
   SDL_UnlockSurface(s);

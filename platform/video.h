@@ -42,7 +42,8 @@ enum : uint32_t {
 // Copies src (srcRect) onto dst (dstRect), stretched when the sizes differ.
 // Refused (false, nothing drawn) when a rectangle is empty or inverted, leaves
 // its surface, or either surface is lost.
-bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src, const PlatformRect* srcRect, uint32_t flags);
+bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src, const PlatformRect* srcRect,
+              uint32_t flags);
 // Fills a rectangle with the display's nearest colour; clipped to the surface.
 bool videoFill(VideoSurface* dst, const PlatformRect* rect, uint8_t r, uint8_t g, uint8_t b);
 // Source key for VIDEO_BLT_KEYSRC, as a raw pixel value of the surface's format.

@@ -29,8 +29,9 @@ Sint64 SDLCALL memorySize(SDL_RWops* rw) {
 
 Sint64 SDLCALL memorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
   MemoryFile* f = static_cast<MemoryFile*>(rw->hidden.unknown.data1);
-  Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(f->at)
-                                                                   : static_cast<Sint64>(f->bytes.size());
+  Sint64 base = whence == RW_SEEK_SET   ? 0
+                : whence == RW_SEEK_CUR ? static_cast<Sint64>(f->at)
+                                        : static_cast<Sint64>(f->bytes.size());
   if (base + offset < 0) return SDL_SetError("seek before the start");
   f->at = static_cast<size_t>(base + offset);
   return static_cast<Sint64>(f->at);

@@ -10,10 +10,10 @@
 
 #include "platform/display_probe.h"
 #include "platform/events.h"
-#include "platform/pixels/frame_changes.h"
 #include "platform/frame_hints.h"
-#include "platform/pixels/frame_scale.h"
 #include "platform/input.h"
+#include "platform/pixels/frame_changes.h"
+#include "platform/pixels/frame_scale.h"
 #include "platform/window_manager.h"
 
 struct PlatformWindow {
@@ -21,7 +21,7 @@ struct PlatformWindow {
   SDL_Renderer* renderer;
   SDL_Texture* texture;  // client-sized, 32-bit
   int textureWidth, textureHeight;
-  FrameScaler* scaler;  // null until the first present
+  FrameScaler* scaler;    // null until the first present
   FrameChanges* changes;  // what the window surface shows, for presenting only what changed
   uint32_t shownLosses;   // pictureLosses when the surface was last written whole
   std::vector<PlatformRect> changed;
@@ -140,8 +140,7 @@ void waitForFrame(SDL_Window* window) {
   if (!windowManagerRuns(window)) return;
   for (int i = 0; i < 25; ++i) {
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right))
-      return;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right)) return;
     SDL_PumpEvents();
     SDL_Delay(10);
   }
@@ -347,7 +346,8 @@ static bool presentDirect(PlatformWindow* window, SDL_Surface* pixels, const Pla
   if (window->changed.empty()) return true;
   std::vector<SDL_Rect> rects;
   rects.reserve(window->changed.size());
-  for (const PlatformRect& r : window->changed) rects.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+  for (const PlatformRect& r : window->changed)
+    rects.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
   return SDL_UpdateWindowSurfaceRects(window->window, rects.data(), static_cast<int>(rects.size())) == 0;
 }
 

@@ -21,7 +21,8 @@ bool splitUrl(const char* url, Address* a, std::string* error) {
   std::string text = url;
   const std::string scheme = "http://";
   size_t pathAt = text.find('/', scheme.size());
-  std::string authority = text.substr(scheme.size(), pathAt == std::string::npos ? std::string::npos : pathAt - scheme.size());
+  std::string authority =
+      text.substr(scheme.size(), pathAt == std::string::npos ? std::string::npos : pathAt - scheme.size());
   a->path = pathAt == std::string::npos ? "/" : text.substr(pathAt);
   size_t colon = authority.rfind(':');
   a->host = authority.substr(0, colon);
@@ -59,7 +60,8 @@ bool fetchUrl(const char* url, size_t most, std::string* body, std::string* erro
   }
   if (!splitUrl(url, &a, error)) return false;
   uint32_t address = netParseDotted(a.host.c_str());
-  if (address == netAddressNone && !netLookupName(a.host.c_str(), &address, netDeadlineAfter(postBoundsInUse().lookupMs))) {
+  if (address == netAddressNone &&
+      !netLookupName(a.host.c_str(), &address, netDeadlineAfter(postBoundsInUse().lookupMs))) {
     *error = callFailed("gethostbyname()");
     return false;
   }

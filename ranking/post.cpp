@@ -179,7 +179,8 @@ namespace {
 
 void appendEncoded(std::string* out, const char* bytes, size_t length) {
   char encoded[3];
-  for (size_t i = 0; i < length; ++i) out->append(encoded, formEncodeByte(static_cast<unsigned char>(bytes[i]), encoded));
+  for (size_t i = 0; i < length; ++i)
+    out->append(encoded, formEncodeByte(static_cast<unsigned char>(bytes[i]), encoded));
 }
 
 }  // namespace
@@ -191,7 +192,7 @@ PostResult postRun(const char* host, uint16_t port, const char* path, int32_t sc
   form += "&score=" + std::to_string(score) + "&replay=";
   form.reserve(form.size() + recording.size() * 3);
   appendEncoded(&form, recording.data(), recording.size());
-  std::string request = std::string("POST ") + (path ? path : "") + " HTTP/1.0\nContent-Length:" +
-                        std::to_string(form.size()) + "\n\n" + form;
+  std::string request = std::string("POST ") + (path ? path : "") +
+                        " HTTP/1.0\nContent-Length:" + std::to_string(form.size()) + "\n\n" + form;
   return exchange(host, port, request.data(), request.size(), false);
 }

@@ -78,12 +78,9 @@ bool readText(std::string_view raw, bool encoded, const char* what, size_t limit
 // Spaces alone, ASCII or ideographic (U+3000, what a Japanese keyboard types).
 bool onlyBlanks(const std::string& utf8) {
   for (size_t i = 0; i < utf8.size();) {
-    if (utf8[i] == ' ')
-      i += 1;
-    else if (utf8.compare(i, 3, "\xE3\x80\x80") == 0)
-      i += 3;
-    else
-      return false;
+    if (utf8[i] == ' ') i += 1;
+    else if (utf8.compare(i, 3, "\xE3\x80\x80") == 0) i += 3;
+    else return false;
   }
   return true;
 }

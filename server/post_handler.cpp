@@ -143,8 +143,8 @@ bool readPostBody(const PostRequest& request, size_t most, std::vector<char>* bo
 }
 
 PostRequest cgiRequest(void) {
-  return PostRequest{std::getenv("REQUEST_METHOD"), std::getenv("CONTENT_LENGTH"), stdin,
-                     std::getenv("REMOTE_ADDR"),    std::getenv("NBRANKING_DATA"),  std::time(nullptr),
+  return PostRequest{std::getenv("REQUEST_METHOD"),    std::getenv("CONTENT_LENGTH"), stdin,
+                     std::getenv("REMOTE_ADDR"),       std::getenv("NBRANKING_DATA"), std::time(nullptr),
                      std::getenv("NBRANKING_DATABASE")};
 }
 
@@ -178,8 +178,8 @@ Reply handlePost(const PostRequest& request) {
     return Reply{503, "the ranking's store cannot be reached now; try again later"};
   }
   int64_t id = 0;
-  StoreOutcome outcome = storeAdd(entry, request.sender ? request.sender : "", request.now, senderGapSeconds,
-                                  repeatWindowSeconds, &id);
+  StoreOutcome outcome =
+      storeAdd(entry, request.sender ? request.sender : "", request.now, senderGapSeconds, repeatWindowSeconds, &id);
   Reply reply{500, "the entry could not be stored"};
   if (outcome == storeAdded) {
     reply = Reply{200, "stored"};
@@ -190,10 +190,8 @@ Reply handlePost(const PostRequest& request) {
     if (!refreshPages(request.dataDir, false, &error)) {
       std::fprintf(stderr, "nbranking.cgi: %s\n", error.c_str());
       std::string mark;
-      if (storeMark(&mark))
-        reply = Reply{500, "the entry is stored, but the ranking page cannot be rewritten"};
-      else
-        reply.text = "stored; the page will show it after the next post";
+      if (storeMark(&mark)) reply = Reply{500, "the entry is stored, but the ranking page cannot be rewritten"};
+      else reply.text = "stored; the page will show it after the next post";
     }
   } else if (outcome == storeRepeat) {
     reply = Reply{200, "already stored"};

@@ -7,8 +7,8 @@
 #include <vector>
 
 // Abuse limits, judged only for posts that are otherwise good.
-constexpr int senderGapSeconds = 10;      // one accepted entry per address
-constexpr int repeatWindowSeconds = 60;   // the same name and score kept once
+constexpr int senderGapSeconds = 10;     // one accepted entry per address
+constexpr int repeatWindowSeconds = 60;  // the same name and score kept once
 // A recording verifies an entry its sender stored this recently.
 constexpr int runMatchSeconds = 10 * 60;
 
@@ -16,9 +16,9 @@ struct PostRequest {
   const char* method;         // REQUEST_METHOD
   const char* contentLength;  // CONTENT_LENGTH
   FILE* body;
-  const char* sender;   // REMOTE_ADDR
-  const char* dataDir;  // the ranking's data folder
-  int64_t now;          // Unix time, seconds
+  const char* sender;    // REMOTE_ADDR
+  const char* dataDir;   // the ranking's data folder
+  int64_t now;           // Unix time, seconds
   const char* database;  // a libpq URI of a shared database; null: the folder's SQLite file
 };
 

@@ -122,8 +122,9 @@ std::string pageOf(const std::vector<StoredEntry>& rows, const char* heading, co
       std::string home = linkable(r.url) ? "<a href=\"" + url + "\" rel=\"nofollow ugc\">" + url + "</a>" : url;
       std::string when = isoTime(r.received);
       std::string shown = when.size() >= 16 ? when.substr(0, 10) + " " + when.substr(11, 5) : when;
-      std::string run = r.verified ? "<a href=\"" + replayAddress(r.id) + "\" title=\"replayed by the rules: watch it\">"
-                                     "\u2714 verified</a>"
+      std::string run = r.verified ? "<a href=\"" + replayAddress(r.id) +
+                                         "\" title=\"replayed by the rules: watch it\">"
+                                         "\u2714 verified</a>"
                                    : "";
       page += "<tr><td class=\"rank\">" + std::to_string(ranks[i]) + "</td><td class=\"score\">" +
               std::to_string(r.score) + "</td><td>" + escapeHtml(r.name) + "</td><td>" + home + "</td><td>" +
@@ -141,8 +142,9 @@ std::string pageOf(const std::vector<StoredEntry>& rows, const char* heading, co
 }  // namespace
 
 std::string rankingHtml(const std::vector<StoredEntry>& rows) {
-  return pageOf(rows, "Nubilo mini ranking", "No scores yet.",
-                "<a href=\"ranking-verified.html\">Verified runs only</a> \u00b7 <a href=\"ranking.json\">ranking.json</a>");
+  return pageOf(
+      rows, "Nubilo mini ranking", "No scores yet.",
+      "<a href=\"ranking-verified.html\">Verified runs only</a> \u00b7 <a href=\"ranking.json\">ranking.json</a>");
 }
 
 std::string rankingVerifiedHtml(const std::vector<StoredEntry>& rows) {
@@ -236,8 +238,8 @@ bool writePages(const std::string& folder, const std::string& scratch, std::stri
   // The recordings first, so that no page links to one not there yet.
   bool runs = writeRecordings(folder + "/replays", scratch, verified);
   bool html = replaceFile(folder + "/ranking.html", scratch + "/ranking.html.tmp", rankingHtml(rows));
-  bool verifiedHtml =
-      replaceFile(folder + "/ranking-verified.html", scratch + "/ranking-verified.html.tmp", rankingVerifiedHtml(verified));
+  bool verifiedHtml = replaceFile(folder + "/ranking-verified.html", scratch + "/ranking-verified.html.tmp",
+                                  rankingVerifiedHtml(verified));
   bool json = replaceFile(folder + "/ranking.json", scratch + "/ranking.json.tmp", rankingJson(rows));
   return runs && html && verifiedHtml && json;
 }

@@ -9,7 +9,8 @@ const StoreBackend* current = nullptr;
 }  // namespace
 
 bool storeIsDatabase(const char* location) {
-  return location && (std::strncmp(location, "postgresql://", 13) == 0 || std::strncmp(location, "postgres://", 11) == 0);
+  return location &&
+         (std::strncmp(location, "postgresql://", 13) == 0 || std::strncmp(location, "postgres://", 11) == 0);
 }
 
 bool storeOpen(const char* location, std::string* error) {

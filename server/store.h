@@ -25,9 +25,9 @@ bool storeIsDatabase(const char* location);
 void storeClose(void);
 
 enum StoreOutcome {
-  storeAdded,     // a new entry
-  storeRepeat,    // the same name and score arrived within repeatSeconds: kept once
-  storeTooSoon,   // this sender's last entry is less than senderSeconds old
+  storeAdded,    // a new entry
+  storeRepeat,   // the same name and score arrived within repeatSeconds: kept once
+  storeTooSoon,  // this sender's last entry is less than senderSeconds old
   storeFailed,
   storeUnavailable,  // the database could not be reached or went away: try later
 };

@@ -136,8 +136,8 @@ bool ensureSchema(std::string* error) {
   if (storedVersion() == schemaVersion) return true;
   bool ok = command("BEGIN") && command("SELECT pg_advisory_xact_lock(7235120)");
   int version = ok ? storedVersion() : -1;
-  ok = ok && (version == schemaVersion || ((version == 0 && command(schema) && command(upgradeTo2)) ||
-                                            (version == 1 && command(upgradeTo2))));
+  ok = ok && (version == schemaVersion ||
+              ((version == 0 && command(schema) && command(upgradeTo2)) || (version == 1 && command(upgradeTo2))));
   ok = ok && command("COMMIT");
   if (!ok) {
     *error = version > schemaVersion ? "the store was made by a newer server" : firstLine(PQerrorMessage(conn));
@@ -177,8 +177,7 @@ StoreOutcome giveUp(PGresult* r) {
   return outcome;
 }
 
-StoreOutcome pgAdd(const Entry& e, const char* sender, int64_t now, int senderSeconds, int repeatSeconds,
-                   int64_t* id) {
+StoreOutcome pgAdd(const Entry& e, const char* sender, int64_t now, int senderSeconds, int repeatSeconds, int64_t* id) {
   if (!conn) return storeFailed;
   PGresult* r = PQexec(conn, beginWrite);
   if (!succeeded(r)) return giveUp(r);
@@ -187,17 +186,23 @@ StoreOutcome pgAdd(const Entry& e, const char* sender, int64_t now, int senderSe
   std::string repeatSince = std::to_string(now - repeatSeconds), senderSince = std::to_string(now - senderSeconds);
   // Player text goes as bound parameters, byte for byte: a NUL byte is
   // refused by the database instead of cutting the text short.
-  const char* values[] = {score.c_str(), e.name.data(),  e.url.data(),        e.comment.data(),
-                          received.c_str(), sender, repeatSince.c_str(), senderSince.c_str()};
-  const int lengths[] = {0, static_cast<int>(e.name.size()), static_cast<int>(e.url.size()),
-                         static_cast<int>(e.comment.size()), 0, static_cast<int>(std::strlen(sender)), 0, 0};
+  const char* values[] = {score.c_str(),    e.name.data(), e.url.data(),        e.comment.data(),
+                          received.c_str(), sender,        repeatSince.c_str(), senderSince.c_str()};
+  const int lengths[] = {0,
+                         static_cast<int>(e.name.size()),
+                         static_cast<int>(e.url.size()),
+                         static_cast<int>(e.comment.size()),
+                         0,
+                         static_cast<int>(std::strlen(sender)),
+                         0,
+                         0};
   const int formats[] = {0, 1, 1, 1, 0, 1, 0, 0};
   const Oid types[] = {int4Type, textType, textType, textType, int8Type, textType, int8Type, int8Type};
   r = PQexecParams(conn, addEntry, 8, types, values, lengths, formats, 0);
   if (!succeeded(r) || PQntuples(r) != 1) return giveUp(r);
   StoreOutcome outcome = PQgetvalue(r, 0, 0)[0] == 't'   ? storeRepeat
                          : PQgetvalue(r, 0, 1)[0] == 't' ? storeTooSoon
-                                                          : storeAdded;
+                                                         : storeAdded;
   if (outcome == storeAdded && id) *id = std::strtoll(PQgetvalue(r, 0, 2), nullptr, 10);
   PQclear(r);
   r = PQexec(conn, outcome == storeAdded ? "COMMIT" : "ROLLBACK");
@@ -289,7 +294,7 @@ VerifyOutcome pgVerify(const std::string& name, int32_t score, const char* sende
     return storeVerifyFailed;
   }
   int64_t found = PQgetisnull(r, 0, 0) ? 0 : std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10);
-  VerifyOutcome outcome = !found                         ? storeNoEntry
+  VerifyOutcome outcome = !found                          ? storeNoEntry
                           : PQgetvalue(r, 0, 1)[0] == 't' ? storeVerifiedAlready
                           : PQgetisnull(r, 0, 2)          ? storeVerifyFailed
                                                           : storeVerifiedNow;
@@ -348,5 +353,5 @@ int pgAwaitChange(int timeoutMs) {
 
 }  // namespace
 
-const StoreBackend postgresStore{pgOpen,   pgClose,     pgAdd,    pgTop,        pgMark,      pgDelete,
+const StoreBackend postgresStore{pgOpen,        pgClose,  pgAdd,       pgTop,    pgMark,       pgDelete,
                                  pgTopVerified, pgVerify, pgRecording, pgListen, pgAwaitChange};

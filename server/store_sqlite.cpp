@@ -62,8 +62,7 @@ bool ensureSchema(std::string* error) {
   int version = userVersion();
   bool ok = version >= 0 && version <= schemaVersion;
   for (int step = version; ok && step < schemaVersion; ++step) ok = run(schemaSteps[step]);
-  if (ok && version < schemaVersion)
-    ok = run(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str());
+  if (ok && version < schemaVersion) ok = run(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str());
   if (!ok) *error = version > schemaVersion ? "the store was made by a newer server" : sqlite3_errmsg(db);
   run(ok ? "COMMIT" : "ROLLBACK");
   return ok;
@@ -101,8 +100,8 @@ bool senderSince(const char* sender, int64_t since) {
 }
 
 bool insert(const Entry& e, const char* sender, int64_t now) {
-  sqlite3_stmt* s = prepare(
-      "INSERT INTO entries (score, name, url, comment, received, sender) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  sqlite3_stmt* s =
+      prepare("INSERT INTO entries (score, name, url, comment, received, sender) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   bool ok = s != nullptr;
   if (ok) {
     sqlite3_bind_int(s, 1, e.score);
@@ -167,17 +166,13 @@ void sqliteClose(void) {
 }
 
 StoreOutcome sqliteAdd(const Entry& entry, const char* sender, int64_t now, int senderSeconds, int repeatSeconds,
-                      int64_t* id) {
+                       int64_t* id) {
   if (!db || !run("BEGIN IMMEDIATE")) return storeFailed;
   StoreOutcome outcome = storeAdded;
-  if (repeatSince(entry, now - repeatSeconds))
-    outcome = storeRepeat;
-  else if (senderSince(sender, now - senderSeconds))
-    outcome = storeTooSoon;
-  else if (!insert(entry, sender, now))
-    outcome = storeFailed;
-  else if (id)
-    *id = sqlite3_last_insert_rowid(db);
+  if (repeatSince(entry, now - repeatSeconds)) outcome = storeRepeat;
+  else if (senderSince(sender, now - senderSeconds)) outcome = storeTooSoon;
+  else if (!insert(entry, sender, now)) outcome = storeFailed;
+  else if (id) *id = sqlite3_last_insert_rowid(db);
   if (outcome == storeAdded ? !run("COMMIT") : !run("ROLLBACK")) {
     run("ROLLBACK");
     return storeFailed;
@@ -216,13 +211,14 @@ bool sqliteDelete(int64_t id, bool* found) {
 }
 
 bool sqliteTopVerified(int limit, std::vector<StoredEntry>* rows) {
-  return db && selectRows("SELECT id, score, name, url, comment, received, sender, verified FROM entries"
-                          " WHERE verified = 1 ORDER BY score DESC, id LIMIT ?1",
-                          limit, rows);
+  return db && selectRows(
+                   "SELECT id, score, name, url, comment, received, sender, verified FROM entries"
+                   " WHERE verified = 1 ORDER BY score DESC, id LIMIT ?1",
+                   limit, rows);
 }
 
 VerifyOutcome sqliteVerify(const std::string& name, int32_t score, const char* sender, int64_t since,
-                          const std::string& recording, int64_t* id) {
+                           const std::string& recording, int64_t* id) {
   if (!db || !run("BEGIN IMMEDIATE")) return storeVerifyFailed;
   // Unverified entries first, the newest of them first.
   sqlite3_stmt* s = prepare(
@@ -259,8 +255,8 @@ VerifyOutcome sqliteVerify(const std::string& name, int32_t score, const char* s
 }
 
 bool sqliteRecording(int64_t id, std::string* recording) {
-  sqlite3_stmt* s = db ? prepare("SELECT replay FROM entries WHERE id = ?1 AND verified = 1 AND replay IS NOT NULL")
-                       : nullptr;
+  sqlite3_stmt* s =
+      db ? prepare("SELECT replay FROM entries WHERE id = ?1 AND verified = 1 AND replay IS NOT NULL") : nullptr;
   if (!s) return false;
   sqlite3_bind_int64(s, 1, id);
   bool found = sqlite3_step(s) == SQLITE_ROW;
@@ -271,5 +267,5 @@ bool sqliteRecording(int64_t id, std::string* recording) {
 
 }  // namespace
 
-const StoreBackend sqliteStore{sqliteOpen,   sqliteClose,     sqliteAdd,  sqliteTop, sqliteMark, sqliteDelete,
-                               sqliteTopVerified, sqliteVerify, sqliteRecording, nullptr, nullptr};
+const StoreBackend sqliteStore{sqliteOpen,        sqliteClose,  sqliteAdd,       sqliteTop, sqliteMark, sqliteDelete,
+                               sqliteTopVerified, sqliteVerify, sqliteRecording, nullptr,   nullptr};

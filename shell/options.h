@@ -7,9 +7,9 @@
 #include "view/view.h"
 
 enum OptionsResult {
-  OPTIONS_RUN,         // go on and start the game
-  OPTIONS_DONE,        // --help or --version printed: exit 0
-  OPTIONS_BAD_USAGE,   // one-line error printed: exit 2
+  OPTIONS_RUN,        // go on and start the game
+  OPTIONS_DONE,       // --help or --version printed: exit 0
+  OPTIONS_BAD_USAGE,  // one-line error printed: exit 2
 };
 
 // Reads argv into the option variables below; prints --help and --version to

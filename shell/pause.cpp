@@ -2,8 +2,8 @@
 
 #include "audio/music.h"
 #include "platform/window.h"
-#include "view/game_window.h"
 #include "shell/options.h"
+#include "view/game_window.h"
 
 static bool running = false;
 static bool paused = false;

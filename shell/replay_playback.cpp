@@ -73,6 +73,4 @@ void endPlayback(void) {
   loaded.ticks.clear();
 }
 
-bool playbackOver(void) {
-  return playing && (stopRequested || inputPressLatched() || nextTick >= loaded.ticks.size());
-}
+bool playbackOver(void) { return playing && (stopRequested || inputPressLatched() || nextTick >= loaded.ticks.size()); }

@@ -63,8 +63,8 @@ StartUpResult startUp(void) {
   int32_t screenWidth = 0, screenHeight = 0;
   if (!mainWindow && windowTooBigForScreen(&screenWidth, &screenHeight)) {
     std::fprintf(stderr, "nubilo-mini: --scale %d needs a %dx%d window; the screen is %dx%d\n",
-                 static_cast<int>(windowScale), static_cast<int>(windowScale * 320), static_cast<int>(windowScale * 240),
-                 static_cast<int>(screenWidth), static_cast<int>(screenHeight));
+                 static_cast<int>(windowScale), static_cast<int>(windowScale * 320),
+                 static_cast<int>(windowScale * 240), static_cast<int>(screenWidth), static_cast<int>(screenHeight));
     return START_UP_BAD_USAGE;
   }
   if (mainWindow) setGameWindowId(windowSdlId(mainWindow));

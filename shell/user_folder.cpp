@@ -103,8 +103,7 @@ bool enterUserFolder(const std::string& folder, const std::string& defaults, FIL
     if (!file.empty())
       std::fprintf(err, "%s: cannot use the folder %s: %s is a file, not a folder\n", folderName, folder.c_str(),
                    file.c_str());
-    else
-      std::fprintf(err, "%s: cannot use the folder %s: %s\n", folderName, folder.c_str(), std::strerror(errno));
+    else std::fprintf(err, "%s: cannot use the folder %s: %s\n", folderName, folder.c_str(), std::strerror(errno));
     return false;
   }
   std::string missing;

@@ -39,23 +39,15 @@ static void switchFullscreen(void) {
 
 intptr_t windowProc(const Message* msg) {
   switch (msg->type) {
-    case MSG_DESTROY:
-      shutDown();
-      return 1;
+    case MSG_DESTROY: shutDown(); return 1;
     case MSG_MOVE:
     case MSG_SIZE:
       updateWindowRect();
       requestTitlePresent();
       return 1;
-    case MSG_PAINT:
-      requestTitlePresent();
-      return 1;
-    case MSG_CLOSE:
-      closeGameWindow();
-      return 1;
-    case MSG_MINIMIZE:
-      pauseForLostFocus();
-      return 1;
+    case MSG_PAINT: requestTitlePresent(); return 1;
+    case MSG_CLOSE: closeGameWindow(); return 1;
+    case MSG_MINIMIZE: pauseForLostFocus(); return 1;
     case MSG_ACTIVATEAPP:
       if (msg->wParam == 0) pauseForLostFocus();
       // After the shutdown the display objects are gone.
@@ -77,7 +69,6 @@ intptr_t windowProc(const Message* msg) {
         return 1;
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }

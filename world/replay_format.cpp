@@ -70,8 +70,7 @@ bool parseInputLine(const char* line, TickInput* input) {
 bool parseReplayHeader(const char* line, uint32_t* seed, int32_t* score) {
   char fields[5][24];
   if (splitFields(line, fields, 5) != 5) return false;
-  if (std::strcmp(fields[0], "#") != 0 || std::strcmp(fields[1], "seed") != 0 ||
-      std::strcmp(fields[3], "score") != 0) {
+  if (std::strcmp(fields[0], "#") != 0 || std::strcmp(fields[1], "seed") != 0 || std::strcmp(fields[3], "score") != 0) {
     return false;
   }
   uint32_t s = 0;
@@ -83,8 +82,7 @@ bool parseReplayHeader(const char* line, uint32_t* seed, int32_t* score) {
 }
 
 std::string malformedInputMessage(long lineNumber) {
-  return "line " + std::to_string(lineNumber) +
-         ": malformed input, expected \"relX relY button\" (button 0 or 1)";
+  return "line " + std::to_string(lineNumber) + ": malformed input, expected \"relX relY button\" (button 0 or 1)";
 }
 
 std::string malformedHeaderMessage(void) { return "line 1: malformed header, expected \"# seed N score S\""; }

@@ -18,14 +18,14 @@ struct World {
   // Player and control
   int32_t playerX = 0, playerY = 0;
   Rect playerFrame = {0, 0, 0, 0};
-  int32_t standing = 1;      // 1 when the last platform pass found a platform
-  int32_t jumpReady = 1;     // 1 while not in a jump
-  int32_t charging = 0;      // 1 from the first charge tick until the jump ends
-  int32_t power = 0;         // 0..14
-  int32_t powerMarkerY = 0;  // 316 at rest
-  int32_t aimRow = 0;        // -1 up, 0 level, +1 down
-  int32_t flightRow = 0;     // aimRow latched at launch
-  int32_t flightDirX = 0;    // +1 right, -1 left
+  int32_t standing = 1;                // 1 when the last platform pass found a platform
+  int32_t jumpReady = 1;               // 1 while not in a jump
+  int32_t charging = 0;                // 1 from the first charge tick until the jump ends
+  int32_t power = 0;                   // 0..14
+  int32_t powerMarkerY = 0;            // 316 at rest
+  int32_t aimRow = 0;                  // -1 up, 0 level, +1 down
+  int32_t flightRow = 0;               // aimRow latched at launch
+  int32_t flightDirX = 0;              // +1 right, -1 left
   float aimCos = 0.0f, aimSin = 0.0f;  // shares of the aim vector, latched at launch
   int32_t stunTicks = 0;
   int32_t hitFlag = 0;
@@ -39,8 +39,7 @@ struct World {
   int32_t holeActive = 0, holeX = 0, holeY = 0;
   int32_t cowActive = 0, cowX = 0, cowY = 0, cowRidden = 0;
   int32_t ballActive = 0, ballX = 0, ballY = 0, ballVY = 0;
-  int32_t crowActive = 0, crowX = 0, crowY = 0, crowVY = 0, crowFrameTicks = 0, crowFramePhase = 0,
-          crowCarry = 0;
+  int32_t crowActive = 0, crowX = 0, crowY = 0, crowVY = 0, crowFrameTicks = 0, crowFramePhase = 0, crowCarry = 0;
   int32_t kettleActive = 0, kettleX = 0, kettleY = 0, kettleVY = 0, kettleFallPhase = 0;
 
   // Left edge of the 64-pixel window into the ground strip, 0..512.

@@ -14,7 +14,11 @@ namespace {
 // that byte alone is dropped). Characters past the BMP have no code page 932 form.
 uint32_t utf8Char(const unsigned char* p, size_t left, size_t* n) {
   unsigned char c = p[0];
-  size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+  size_t len = c < 0x80                   ? 1
+               : (c >= 0xC2 && c <= 0xDF) ? 2
+               : (c >= 0xE0 && c <= 0xEF) ? 3
+               : (c >= 0xF0 && c <= 0xF4) ? 4
+                                          : 0;
   *n = 0;
   if (len == 0 || len > left) return 0;
   uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
@@ -89,7 +93,8 @@ size_t utf8ToCp932(const char* src, char* dst, size_t dstSize) {
     uint16_t code = cp < 0x10000 ? unicodeToCp932[cp] : 0;
     if (code == 0) continue;
     char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code)};
-    bool ok = code < 0x100 ? appendOut(dst, dstSize, &written, bytes + 1, 1) : appendOut(dst, dstSize, &written, bytes, 2);
+    bool ok =
+        code < 0x100 ? appendOut(dst, dstSize, &written, bytes + 1, 1) : appendOut(dst, dstSize, &written, bytes, 2);
     if (!ok) break;
   }
   dst[written] = '\0';

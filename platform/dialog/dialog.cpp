@@ -174,9 +174,7 @@ void handleEvent(DialogWindow* dialog, const SDL_Event& e) {
       // A close request is ignored: the dialog ends only through its buttons and keys.
       if (e.window.event != SDL_WINDOWEVENT_CLOSE) dialog->dirty = true;
       break;
-    case SDL_KEYDOWN:
-      handleKey(dialog, e.key);
-      break;
+    case SDL_KEYDOWN: handleKey(dialog, e.key); break;
     case SDL_TEXTINPUT:
       if (focused && itemIsEdit(*focused)) editInsert(dialog, focused, e.text.text);
       break;
@@ -206,8 +204,7 @@ void handleEvent(DialogWindow* dialog, const SDL_Event& e) {
       if (itemAt(dialog, e.button.x, e.button.y) == pressed) command(dialog, dialog->items[pressed].id);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -58,4 +58,3 @@ size_t getDlgItemText(DialogWindow* dialog, int id, char* buffer, size_t maxByte
 void setFocusToDialog(DialogWindow* dialog);
 
 SDL_Window* dialogSdlWindow(DialogWindow* dialog);
-

@@ -43,7 +43,11 @@ std::string singleLine(const char* utf8) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p;) {
     unsigned char c = *p;
     if (c == '\r' || c == '\n') break;
-    size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    size_t n = c < 0x80                   ? 1
+               : (c >= 0xC2 && c <= 0xDF) ? 2
+               : (c >= 0xE0 && c <= 0xEF) ? 3
+               : (c >= 0xF0 && c <= 0xF4) ? 4
+                                          : 0;
     bool whole = n > 0;
     for (size_t k = 1; whole && k < n; ++k) whole = continuation(p[k]);
     if (!whole) {
@@ -97,8 +101,8 @@ int textWidth(DialogWindow* dialog, const std::string& utf8) {
 
 SDL_Rect editTextArea(const DialogItem& item) {
   int inset = (item.style & controlStyleBorder) ? borderWidth : 0;
-  return SDL_Rect{item.box.x + inset + textMargin, item.box.y + inset, std::max(0, item.box.w - 2 * (inset + textMargin)),
-                  std::max(0, item.box.h - 2 * inset)};
+  return SDL_Rect{item.box.x + inset + textMargin, item.box.y + inset,
+                  std::max(0, item.box.w - 2 * (inset + textMargin)), std::max(0, item.box.h - 2 * inset)};
 }
 
 // Caret position from the start of the text, composition included.

@@ -14,7 +14,7 @@ struct DialogItem {
   int id;  // -1 for none
   uint16_t classAtom;
   uint32_t style;
-  SDL_Rect box;  // pixels in the dialog's client area
+  SDL_Rect box;      // pixels in the dialog's client area
   std::string text;  // UTF-8
   // Edit controls.
   size_t caret;             // byte offset into text
@@ -29,7 +29,7 @@ struct DialogWindow {
   uint32_t windowId;
   TTF_Font* font;
   std::string fontFile;  // empty without a font
-  int baseX, baseY;  // dialog base units of the font, in pixels
+  int baseX, baseY;      // dialog base units of the font, in pixels
   std::vector<DialogItem> items;
   int focus;    // index into items, or -1 for the dialog itself
   int pressed;  // push button held down by the mouse, or -1
@@ -64,4 +64,3 @@ int textWidth(DialogWindow* dialog, const std::string& utf8);
 
 // Painting (dialog_draw.cpp).
 void paintDialog(DialogWindow* dialog, bool caretOn);
-

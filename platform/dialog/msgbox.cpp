@@ -75,8 +75,7 @@ bool boxFilter(const void* event, void* context) {
     case SDL_MOUSEMOTION: return e.motion.windowID == box.id;
     case SDL_KEYUP: return e.key.windowID == box.id;
     case SDL_TEXTINPUT: return e.text.windowID == box.id;
-    default:
-      return false;
+    default: return false;
   }
 }
 

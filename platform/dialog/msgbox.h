@@ -6,4 +6,3 @@
 struct SDL_Window;
 
 void messageBox(SDL_Window* owner, const char* text, const char* caption);
-

@@ -38,7 +38,8 @@ uint32_t plainTexel(const AcrossRow* row, size_t c) {
     sums[ch] = sum;
   }
   if (row->fields565) return widened(sums[0], 31) << 16 | widened(sums[1], 63) << 8 | widened(sums[2], 31);
-  return ((sums[0] + half) >> weightBits) << 16 | ((sums[1] + half) >> weightBits) << 8 | (sums[2] + half) >> weightBits;
+  return ((sums[0] + half) >> weightBits) << 16 | ((sums[1] + half) >> weightBits) << 8 |
+         (sums[2] + half) >> weightBits;
 }
 
 #ifdef __SSE2__
@@ -56,7 +57,8 @@ __m128i weighFour(const uint16_t* p, const int32_t* at, const uint16_t* w) {
     __m128i x = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(0), pair(1)), _mm_unpacklo_epi32(pair(2), pair(3)));
     return _mm_madd_epi16(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
   } else {
-    __m128i m01 = _mm_madd_epi16(_mm_unpacklo_epi64(four(0), four(1)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+    __m128i m01 =
+        _mm_madd_epi16(_mm_unpacklo_epi64(four(0), four(1)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
     __m128i m23 =
         _mm_madd_epi16(_mm_unpacklo_epi64(four(2), four(3)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8)));
     __m128 a = _mm_castsi128_ps(m01), b = _mm_castsi128_ps(m23);

@@ -8,8 +8,8 @@
 struct AcrossRow {
   const uint16_t* planes;  // red, green, blue, planeLen apart; zeros after the last
   size_t planeLen;
-  int srcFrom;            // the source column of each plane's first sum
-  const int32_t* first;   // first source column a client column, absolute
+  int srcFrom;              // the source column of each plane's first sum
+  const int32_t* first;     // first source column a client column, absolute
   const uint16_t* weights;  // stride weights in 64ths a client column
   int stride;
   bool fields565;  // sums of 5- and 6-bit fields (else of bytes)

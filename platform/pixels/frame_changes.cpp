@@ -61,8 +61,8 @@ void sourceSpan(int from, int to, int srcStart, int srcLen, int dstLen, int last
 struct FrameChanges {
   Shown shown;
   bool valid = false;
-  std::vector<uint8_t> copy;  // the source rectangle as last shown, row after row
-  std::vector<uint8_t> dirty;  // changed blocks
+  std::vector<uint8_t> copy;     // the source rectangle as last shown, row after row
+  std::vector<uint8_t> dirty;    // changed blocks
   std::vector<uint8_t> columns;  // changed block columns of one band
 };
 
@@ -187,10 +187,10 @@ bool frameScaleChanged(FrameChanges* c, FrameScaler* scaler, uint32_t* texels, i
       if (!tileChanged && runFrom >= 0) {
         // The run's client pixels, averaged as the whole frame would have them.
         const int runTo = SDL_min(left, x1);
-        uint32_t* at = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(texels) +
-                                                   static_cast<ptrdiff_t>(top) * pitch) + runFrom;
-        const PlatformRect shifted = {dest->left - runFrom, dest->top - top, dest->right - runFrom,
-                                      dest->bottom - top};
+        uint32_t* at =
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(texels) + static_cast<ptrdiff_t>(top) * pitch) +
+            runFrom;
+        const PlatformRect shifted = {dest->left - runFrom, dest->top - top, dest->right - runFrom, dest->bottom - top};
         frameScale(scaler, at, pitch, runTo - runFrom, bottom - top, pixels, source, &shifted, repeatEdge);
         changed->push_back(PlatformRect{runFrom, top, runTo, bottom});
         runFrom = -1;

@@ -47,8 +47,7 @@ void planAxis(AxisPlan* plan, int srcStart, int srcLen, int dstLen, int one) {
   const int64_t sw = srcLen, dw = dstLen;
   // The most source pixels one destination pixel touches.
   int most = 1;
-  for (int64_t d = 0; d < dw; ++d)
-    most = SDL_max(most, static_cast<int>(((d + 1) * sw + dw - 1) / dw - d * sw / dw));
+  for (int64_t d = 0; d < dw; ++d) most = SDL_max(most, static_cast<int>(((d + 1) * sw + dw - 1) / dw - d * sw / dw));
   plan->stride = most <= 1 ? 1 : most <= 2 ? 2 : most <= 4 ? 4 : most;
   plan->first.assign(static_cast<size_t>(dstLen), 0);
   plan->count.assign(static_cast<size_t>(dstLen), 0);
@@ -77,8 +76,8 @@ bool sameTaps(const AxisPlan& p, size_t a, size_t b) {
 }
 
 template <int taps>
-WIDE_VECTORS
-void weighDown(const uint8_t* const* planesIn, const uint16_t* weights, size_t count, uint16_t* __restrict out) {
+WIDE_VECTORS void weighDown(const uint8_t* const* planesIn, const uint16_t* weights, size_t count,
+                            uint16_t* __restrict out) {
   uint16_t w[taps];
   const uint8_t* planes[taps];
   for (int k = 0; k < taps; ++k) {
@@ -98,9 +97,8 @@ void weighDown(const uint8_t* const* planesIn, const uint16_t* weights, size_t c
 // same type, and without the copies the compiler must assume they overlap
 // and gives up on vector code.
 template <int taps>
-WIDE_VECTORS
-void weighDown565(const uint16_t* const* rowsIn, const uint16_t* weights, size_t count, uint16_t* __restrict r,
-                  uint16_t* __restrict g, uint16_t* __restrict b) {
+WIDE_VECTORS void weighDown565(const uint16_t* const* rowsIn, const uint16_t* weights, size_t count,
+                               uint16_t* __restrict r, uint16_t* __restrict g, uint16_t* __restrict b) {
   uint16_t w[taps];
   const uint16_t* rows[taps];
   for (int k = 0; k < taps; ++k) {
@@ -139,11 +137,11 @@ struct FrameScaler {
   const SDL_Palette* tablePalette = nullptr;
   uint32_t tablePaletteVersion = 0;
   AxisPlan across, down;
-  std::vector<uint8_t> ring;     // decoded source rows: red, green, blue planes
-  std::vector<int32_t> ringRow;  // the source row each ring slot holds
-  std::vector<uint8_t> zeros;    // stands in for rows past the last
-  std::vector<uint16_t> sums;    // one client row weighed down, three planes and zeros
-  std::vector<const uint8_t*> planes;     // the decoded planes of one client row
+  std::vector<uint8_t> ring;             // decoded source rows: red, green, blue planes
+  std::vector<int32_t> ringRow;          // the source row each ring slot holds
+  std::vector<uint8_t> zeros;            // stands in for rows past the last
+  std::vector<uint16_t> sums;            // one client row weighed down, three planes and zeros
+  std::vector<const uint8_t*> planes;    // the decoded planes of one client row
   std::vector<const uint16_t*> rows565;  // the frame rows of one client row
   std::vector<uint16_t> tapWeights;      // its weights down that are not 0
   std::vector<int> tapRows;              // and their source rows
@@ -309,9 +307,10 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
       std::vector<const uint16_t*>& rows = s->rows565;
       rows.resize(taps);
       for (size_t k = 0; k < taps; ++k)
-        rows[k] = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(pixels->pixels) +
-                                                    static_cast<ptrdiff_t>(SDL_min(tapRows[k], lastRow)) *
-                                                        pixels->pitch) + srcFrom;
+        rows[k] =
+            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(pixels->pixels) +
+                                              static_cast<ptrdiff_t>(SDL_min(tapRows[k], lastRow)) * pixels->pitch) +
+            srcFrom;
       uint16_t *sr = s->sums.data(), *sg = sr + span, *sb = sg + span;
       switch (taps) {
         case 1: weighDown565<1>(rows.data(), w.data(), span, sr, sg, sb); break;
@@ -359,8 +358,8 @@ void frameScale(FrameScaler* s, uint32_t* texels, int pitch, int width, int heig
     }
     if (srcTo - 1 > lastColumn && span > 1)
       for (size_t ch = 0; ch < 3; ++ch) s->sums[ch * span + span - 1] = s->sums[ch * span + span - 2];
-    const AcrossRow row = {s->sums.data(), span, srcFrom, across.first.data(), across.weights.data(), across.stride,
-                           raw565};
+    const AcrossRow row = {s->sums.data(),        span,          srcFrom, across.first.data(),
+                           across.weights.data(), across.stride, raw565};
     weighAcrossRow(&row, c0, c1, out + x0);
   }
   for (int y = y1; y < height; ++y) std::memset(rowAt(y), 0, rowBytes);

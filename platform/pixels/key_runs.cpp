@@ -36,10 +36,8 @@ void buildRows(KeyRuns* runs, const SDL_Surface* surface, Pixel key) {
 void keyRunsBuild(KeyRuns* runs, const SDL_Surface* surface, uint32_t key) {
   runs->rowFirst.clear();
   runs->spans.clear();
-  if (surface->format->BytesPerPixel == 1)
-    buildRows<uint8_t>(runs, surface, static_cast<uint8_t>(key));
-  else
-    buildRows<uint16_t>(runs, surface, static_cast<uint16_t>(key));
+  if (surface->format->BytesPerPixel == 1) buildRows<uint8_t>(runs, surface, static_cast<uint8_t>(key));
+  else buildRows<uint16_t>(runs, surface, static_cast<uint16_t>(key));
 }
 
 namespace {
@@ -51,8 +49,9 @@ void copyRows(const KeyRuns* runs, const SDL_Surface* src, int sx, int sy, int w
   for (int y = 0; y < h; ++y) {
     const Pixel* in = reinterpret_cast<const Pixel*>(static_cast<const uint8_t*>(src->pixels) +
                                                      static_cast<ptrdiff_t>(sy + y) * src->pitch);
-    Pixel* out = reinterpret_cast<Pixel*>(static_cast<uint8_t*>(dst->pixels) +
-                                          static_cast<ptrdiff_t>(dy + y) * dst->pitch) + (dx - sx);
+    Pixel* out =
+        reinterpret_cast<Pixel*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(dy + y) * dst->pitch) +
+        (dx - sx);
     const uint16_t* span = runs->spans.data() + 2 * runs->rowFirst[sy + y];
     const uint16_t* end = runs->spans.data() + 2 * runs->rowFirst[sy + y + 1];
     // A sheet row crosses other pictures too: pass the spans left of this one.
@@ -73,8 +72,6 @@ void copyRows(const KeyRuns* runs, const SDL_Surface* src, int sx, int sy, int w
 
 void keyRunsBlit(const KeyRuns* runs, const SDL_Surface* src, int sx, int sy, int w, int h, SDL_Surface* dst, int dx,
                  int dy) {
-  if (src->format->BytesPerPixel == 1)
-    copyRows<uint8_t>(runs, src, sx, sy, w, h, dst, dx, dy);
-  else
-    copyRows<uint16_t>(runs, src, sx, sy, w, h, dst, dx, dy);
+  if (src->format->BytesPerPixel == 1) copyRows<uint8_t>(runs, src, sx, sy, w, h, dst, dx, dy);
+  else copyRows<uint16_t>(runs, src, sx, sy, w, h, dst, dx, dy);
 }

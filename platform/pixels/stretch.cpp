@@ -55,8 +55,9 @@ void stretch(const SDL_Surface* src, const SDL_Rect* from, SDL_Surface* dst, con
   const size_t rowBytes = static_cast<size_t>(to->w) * sizeof(Pixel);
   int previous = -1;
   for (int y = 0; y < to->h; ++y) {
-    Pixel* out = reinterpret_cast<Pixel*>(static_cast<uint8_t*>(dst->pixels) +
-                                          static_cast<ptrdiff_t>(to->y + y) * dst->pitch) + to->x;
+    Pixel* out =
+        reinterpret_cast<Pixel*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(to->y + y) * dst->pitch) +
+        to->x;
     int row = rows[static_cast<size_t>(y)];
     if (row == previous) {
       std::memcpy(out, reinterpret_cast<uint8_t*>(out) - dst->pitch, rowBytes);
@@ -64,7 +65,8 @@ void stretch(const SDL_Surface* src, const SDL_Rect* from, SDL_Surface* dst, con
     }
     previous = row;
     const Pixel* in = reinterpret_cast<const Pixel*>(static_cast<const uint8_t*>(src->pixels) +
-                                                     static_cast<ptrdiff_t>(from->y + row) * src->pitch) + from->x;
+                                                     static_cast<ptrdiff_t>(from->y + row) * src->pitch) +
+                      from->x;
     stretchRow(in, out, columns, factor, from->w);
   }
 }

@@ -47,7 +47,9 @@ const AudioSegment* onMusic = nullptr;
 
 void countFrames(void*, Uint8*, int bytes) { mixedFrames += static_cast<uint64_t>(bytes) / 4; }
 
-bool isWave(const std::string& b) { return b.size() >= 12 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WAVE") == 0; }
+bool isWave(const std::string& b) {
+  return b.size() >= 12 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WAVE") == 0;
+}
 bool isMidi(const std::string& b) { return b.size() >= 4 && b.compare(0, 4, "MThd") == 0; }
 
 }  // namespace

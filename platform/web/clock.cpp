@@ -22,17 +22,11 @@ bool pageYieldedSinceLastAsk(void) {
   return was;
 }
 
-uint64_t clockNowMicros(void) {
-  return static_cast<uint64_t>(std::floor(emscripten_get_now() * 1000.0));
-}
+uint64_t clockNowMicros(void) { return static_cast<uint64_t>(std::floor(emscripten_get_now() * 1000.0)); }
 
-uint32_t clockNow(void) {
-  return static_cast<uint32_t>(clockNowMicros() / 1000u);
-}
+uint32_t clockNow(void) { return static_cast<uint32_t>(clockNowMicros() / 1000u); }
 
-void clockSleep(uint32_t ms) {
-  pageYield(ms);
-}
+void clockSleep(uint32_t ms) { pageYield(ms); }
 
 void clockSleepUntil(uint32_t due) {
   // A timer may fire a little early: wait again for what is left.

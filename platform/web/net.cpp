@@ -70,9 +70,7 @@ bool splitRequest(const std::string& r, std::string* path, std::string* body) {
 
 }  // namespace
 
-NetDeadline netDeadlineAfter(int milliseconds) {
-  return static_cast<NetDeadline>(emscripten_get_now()) + milliseconds;
-}
+NetDeadline netDeadlineAfter(int milliseconds) { return static_cast<NetDeadline>(emscripten_get_now()) + milliseconds; }
 
 int netLastError(void) { return lastError; }
 
@@ -127,7 +125,8 @@ long netReceive(NetSocket s, void* data, size_t size, NetDeadline) {
     std::string path, body;
     if (!splitRequest(e.request, &path, &body)) return lastError = EINVAL, -1;
     std::string answer(4096, '\0');
-    int n = pagePost(path.c_str(), body.data(), static_cast<int>(body.size()), &answer[0], static_cast<int>(answer.size()));
+    int n =
+        pagePost(path.c_str(), body.data(), static_cast<int>(body.size()), &answer[0], static_cast<int>(answer.size()));
     if (n < 0) return lastError = ECONNREFUSED, -1;
     answer.resize(static_cast<size_t>(n));
     e.answer = answer;

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "encoding/text.h"
 #include "platform/dialog/dialog_template.h"
 #include "platform/font.h"
-#include "encoding/text.h"
 
 struct DialogWindow {
   DialogProc proc;
@@ -25,20 +25,19 @@ struct DialogWindow {
 
 namespace {
 
-EM_JS(void, pageDialogOpen, (const char* title, int x, int y, int w, int h, int centred), {
-  nubiloPage.dialogOpen(UTF8ToString(title), x, y, w, h, centred);
-});
+EM_JS(void, pageDialogOpen, (const char* title, int x, int y, int w, int h, int centred),
+      { nubiloPage.dialogOpen(UTF8ToString(title), x, y, w, h, centred); });
 EM_JS(int, pageDialogLimit, (int id, int maxBytes), { return nubiloPage.dialogLimit(id, maxBytes); });
-EM_JS(void, pageDialogItem, (int id, int kind, int tabStop, int isDefault, int readOnly, int x, int y, int w, int h,
-                             const char* text), {
-  nubiloPage.dialogItem(id, kind, tabStop, isDefault, readOnly, x, y, w, h, UTF8ToString(text));
-});
+EM_JS(void, pageDialogItem,
+      (int id, int kind, int tabStop, int isDefault, int readOnly, int x, int y, int w, int h, const char* text),
+      { nubiloPage.dialogItem(id, kind, tabStop, isDefault, readOnly, x, y, w, h, UTF8ToString(text)); });
 EM_JS(void, pageDialogShow, (void), { nubiloPage.dialogShow(); });
 EM_JS(void, pageDialogClose, (void), { nubiloPage.dialogClose(); });
 EM_JS(int, pageDialogSetText, (int id, const char* text), { return nubiloPage.dialogSetText(id, UTF8ToString(text)); });
 EM_JS(int, pageDialogTextLength, (int id), { return lengthBytesUTF8(nubiloPage.dialogText(id) || String()); });
-EM_JS(int, pageDialogHasItem, (int id), { return nubiloPage.dialogText(id) === null ? 0 : 1; });
-EM_JS(void, pageDialogText, (int id, char* out, int size), { stringToUTF8(nubiloPage.dialogText(id) || String(), out, size); });
+EM_JS(int, pageDialogHasItem, (int id), { return nubiloPage.dialogText(id) == = null ? 0 : 1; });
+EM_JS(void, pageDialogText, (int id, char* out, int size),
+      { stringToUTF8(nubiloPage.dialogText(id) || String(), out, size); });
 EM_JS(void, pageDialogFocus, (int id), { nubiloPage.dialogFocus(id); });
 EM_JS(int, pageDialogFocused, (void), { return nubiloPage.dialogFocused(); });
 // The next command id the form delivers (a button, Enter, Escape).
@@ -86,8 +85,8 @@ intptr_t dialogBoxParamCentred(const unsigned char* templateData, size_t templat
     bool isDefault = t.classAtom == classButton && (t.style & 0xF) == buttonStyleDefault;
     if (isDefault && t.id != 0xFFFF) dialog.defaultId = t.id;
     pageDialogItem(t.id == 0xFFFF ? -1 : t.id, kindOf(t.classAtom), (t.style & controlStyleTabStop) != 0, isDefault,
-                   (t.style & editStyleReadOnly) != 0, t.x * bx / 4, t.y * by / 8, t.width * bx / 4,
-                   t.height * by / 8, t.text);
+                   (t.style & editStyleReadOnly) != 0, t.x * bx / 4, t.y * by / 8, t.width * bx / 4, t.height * by / 8,
+                   t.text);
   }
   if (proc && proc(&dialog, DLG_INITDIALOG, 0, param) != 0 && pageDialogFocused() < 0) {
     // As the desktop manager does: the first tab stop takes the focus.

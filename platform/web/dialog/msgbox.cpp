@@ -8,9 +8,8 @@
 
 namespace {
 
-EM_ASYNC_JS(void, pageMessageBox, (const char* text, const char* caption), {
-  await nubiloPage.messageBox(UTF8ToString(text), UTF8ToString(caption));
-});
+EM_ASYNC_JS(void, pageMessageBox, (const char* text, const char* caption),
+            { await nubiloPage.messageBox(UTF8ToString(text), UTF8ToString(caption)); });
 
 }  // namespace
 
