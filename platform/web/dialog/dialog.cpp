@@ -25,23 +25,27 @@ struct DialogWindow {
 
 namespace {
 
-EM_JS(void, pageDialogOpen, (const char* title, int x, int y, int w, int h, int centred),
-      { nubiloPage.dialogOpen(UTF8ToString(title), x, y, w, h, centred); });
+// JavaScript bodies: clang-format would read them as C++ (=== becomes == =).
+// clang-format off
+EM_JS(void, pageDialogOpen, (const char* title, int x, int y, int w, int h, int centred), {
+  nubiloPage.dialogOpen(UTF8ToString(title), x, y, w, h, centred);
+});
 EM_JS(int, pageDialogLimit, (int id, int maxBytes), { return nubiloPage.dialogLimit(id, maxBytes); });
-EM_JS(void, pageDialogItem,
-      (int id, int kind, int tabStop, int isDefault, int readOnly, int x, int y, int w, int h, const char* text),
-      { nubiloPage.dialogItem(id, kind, tabStop, isDefault, readOnly, x, y, w, h, UTF8ToString(text)); });
+EM_JS(void, pageDialogItem, (int id, int kind, int tabStop, int isDefault, int readOnly, int x, int y, int w, int h,
+                             const char* text), {
+  nubiloPage.dialogItem(id, kind, tabStop, isDefault, readOnly, x, y, w, h, UTF8ToString(text));
+});
 EM_JS(void, pageDialogShow, (void), { nubiloPage.dialogShow(); });
 EM_JS(void, pageDialogClose, (void), { nubiloPage.dialogClose(); });
 EM_JS(int, pageDialogSetText, (int id, const char* text), { return nubiloPage.dialogSetText(id, UTF8ToString(text)); });
 EM_JS(int, pageDialogTextLength, (int id), { return lengthBytesUTF8(nubiloPage.dialogText(id) || String()); });
-EM_JS(int, pageDialogHasItem, (int id), { return nubiloPage.dialogText(id) == = null ? 0 : 1; });
-EM_JS(void, pageDialogText, (int id, char* out, int size),
-      { stringToUTF8(nubiloPage.dialogText(id) || String(), out, size); });
+EM_JS(int, pageDialogHasItem, (int id), { return nubiloPage.dialogText(id) === null ? 0 : 1; });
+EM_JS(void, pageDialogText, (int id, char* out, int size), { stringToUTF8(nubiloPage.dialogText(id) || String(), out, size); });
 EM_JS(void, pageDialogFocus, (int id), { nubiloPage.dialogFocus(id); });
 EM_JS(int, pageDialogFocused, (void), { return nubiloPage.dialogFocused(); });
 // The next command id the form delivers (a button, Enter, Escape).
 EM_ASYNC_JS(int, pageDialogNext, (void), { return await nubiloPage.dialogNext(); });
+// clang-format on
 
 // Dialog base units from the dialog's font as the desktop manager takes them:
 // a dialog unit is a quarter of the first and an eighth of the second.
