@@ -4,6 +4,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
+# The product's sources keep .clang-format's style.
+"$top/scripts/check-format.sh"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # The games the tests start play their music live and write no rendering.
 export NUBILO_MUSIC_CACHE=off
