@@ -74,11 +74,11 @@ bool audioSegmentDownload(AudioSegment* segment, AudioPerformance* performance) 
   if (!segment->midi) {
     // Only read here; converting it (most of start-up's sound work) waits
     // for audioFinishDownloads, after the first frame.
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wave;
     Uint8* samples = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(segment->bytes.data(), static_cast<int>(segment->bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return false;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wave, &samples, &length)) return false;
     SDL_FreeWAV(samples);
     segment->chunkPending = true;
     performance->pending = true;
