@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "lighttpd_runner.h"
+#include "ranking_server_fixture.h"
 #include "server/post_handler.h"
 
 namespace {
@@ -41,16 +42,8 @@ bool sql(const std::string &file, const char *statement) {
   return ok;
 }
 
-class RankingFaultsTest : public ::testing::Test {
+class RankingFaultsTest : public RankingServerFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(startRankingServer(&server, &error)) << error;
-  }
-  void TearDown() override {
-    EXPECT_EQ(sanitizerReports(server), "");
-    stopRankingServer(&server);
-  }
 
   std::string post(const std::string &form) {
     std::string reply;
@@ -74,7 +67,6 @@ class RankingFaultsTest : public ::testing::Test {
   }
   std::string store() const { return storeFile(server.dataDir); }
 
-  RankingServer server{};
   uint32_t sources = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lighttpd_runner.h"
+#include "ranking_server_fixture.h"
 #include "ranking/ranking.h"
 #include "server/post_handler.h"
 #include "server/store.h"
@@ -19,16 +20,8 @@ namespace {
 const char* const pagePath = "/home/vendolin/ranking.html";
 const char* const jsonPath = "/home/vendolin/ranking.json";
 
-class RankingServerTest : public ::testing::Test {
+class RankingServerTest : public RankingServerFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(startRankingServer(&server, &error)) << error;
-  }
-  void TearDown() override {
-    EXPECT_EQ(sanitizerReports(server), "");
-    stopRankingServer(&server);
-  }
 
   // A post of form from an address of its own (127.1.x.y), so the
   // per-address limit only bites where a test means it to.
@@ -46,7 +39,6 @@ class RankingServerTest : public ::testing::Test {
     return replyBody(reply);
   }
 
-  RankingServer server{};
   int sources = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lighttpd_runner.h"
+#include "ranking_server_fixture.h"
 #include "encoding/form.h"
 #include "ranking/fetch.h"
 #include "server/post_handler.h"
@@ -65,16 +66,8 @@ std::string firstLines(const std::string& text, int count) {
   return text.substr(0, at);
 }
 
-class RunVerifyTest : public ::testing::Test {
+class RunVerifyTest : public RankingServerFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(startRankingServer(&server, &error)) << error;
-  }
-  void TearDown() override {
-    EXPECT_EQ(sanitizerReports(server), "");
-    stopRankingServer(&server);
-  }
 
   std::string exchange(const std::string& request, uint32_t source) {
     std::string reply;
@@ -101,7 +94,6 @@ class RunVerifyTest : public ::testing::Test {
     return rows;
   }
 
-  RankingServer server{};
 };
 
 constexpr uint32_t ann = 0x7F040001u, bob = 0x7F040002u;
