@@ -102,6 +102,25 @@ std::string isoTime(int64_t unixSeconds) {
 
 std::string replayAddress(int64_t id) { return std::string(replaysAddress) + "/" + std::to_string(id) + ".replay"; }
 
+std::string queryEncoded(const std::string& text) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    }
+  }
+  return out;
+}
+
+std::string watchAddress(int64_t id) { return "play.html?replay=" + queryEncoded(replayAddress(id)); }
+
 namespace {
 
 // One page of rows: the heading, the table (verified entries marked and linked
@@ -122,7 +141,7 @@ std::string pageOf(const std::vector<StoredEntry>& rows, const char* heading, co
       std::string home = linkable(r.url) ? "<a href=\"" + url + "\" rel=\"nofollow ugc\">" + url + "</a>" : url;
       std::string when = isoTime(r.received);
       std::string shown = when.size() >= 16 ? when.substr(0, 10) + " " + when.substr(11, 5) : when;
-      std::string run = r.verified ? "<a href=\"" + replayAddress(r.id) +
+      std::string run = r.verified ? "<a href=\"" + escapeHtml(watchAddress(r.id)) +
                                          "\" title=\"replayed by the rules: watch it\">"
                                          "\u2714 verified</a>"
                                    : "";

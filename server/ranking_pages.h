@@ -16,6 +16,11 @@ std::string rankingJson(const std::vector<StoredEntry>& rows);
 // Where a verified entry's recording is served, as a path on the server.
 constexpr const char* replaysAddress = "/home/vendolin/replays";
 std::string replayAddress(int64_t id);
+// The page that plays it, beside the ranking page (the browser build):
+// play.html?replay= and that path, percent-encoded as a query value.
+std::string watchAddress(int64_t id);
+// Every byte but the unreserved letters, digits and -._~ as %XX.
+std::string queryEncoded(const std::string& text);
 
 // Unix time as 2026-12-18T17:00:00Z.
 std::string isoTime(int64_t unixSeconds);

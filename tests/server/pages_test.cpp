@@ -31,6 +31,33 @@ TEST(RankingPages, EqualScoresShareARank) {
   EXPECT_EQ(rankingJson({}), "[]\n");
 }
 
+// Each verified entry opens its recording in the browser build beside the
+// page; an unverified one links nothing. The JSON keeps the recording's path.
+TEST(RankingPages, VerifiedEntriesLinkToThePageThatPlaysThem) {
+  StoredEntry verified = row(7, 50, "a"), plain = row(8, 40, "b");
+  verified.verified = true;
+  const std::string link = "<td class=\"run\"><a href=\"play.html?replay=%2Fhome%2Fvendolin%2Freplays%2F7.replay\"";
+  for (const std::string& html : {rankingHtml({verified, plain}), rankingVerifiedHtml({verified})}) {
+    EXPECT_NE(html.find(link), std::string::npos) << html;
+    EXPECT_EQ(html.find("href=\"/home/vendolin/replays/"), std::string::npos) << html;
+    EXPECT_NE(html.find("<a href=\"play.html\">play in your browser</a>"), std::string::npos);
+  }
+  EXPECT_NE(rankingHtml({verified, plain}).find("<td class=\"run\"></td></tr>"), std::string::npos);
+  const std::string json = rankingJson({verified, plain});
+  EXPECT_NE(json.find("\"verified\":true,\"replay\":\"/home/vendolin/replays/7.replay\"}"), std::string::npos);
+  EXPECT_NE(json.find("\"verified\":false,\"replay\":null}"), std::string::npos);
+}
+
+TEST(RankingPages, QueryValuesKeepOnlyUnreservedBytes) {
+  const struct {
+    std::string text, encoded;
+  } cases[] = {{"", ""},
+               {"aZ09-._~", "aZ09-._~"},
+               {"/a b?c=d&e#f+%", "%2Fa%20b%3Fc%3Dd%26e%23f%2B%25"},
+               {"\xe9\x9b\xb2\"<'", "%E9%9B%B2%22%3C%27"}};
+  for (const auto& c : cases) EXPECT_EQ(queryEncoded(c.text), c.encoded) << c.text;
+}
+
 double luminance(unsigned rgb) {
   double sum = 0;
   const double weights[] = {0.2126, 0.7152, 0.0722};

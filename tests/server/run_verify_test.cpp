@@ -14,6 +14,7 @@
 #include "encoding/form.h"
 #include "ranking/fetch.h"
 #include "server/post_handler.h"
+#include "server/ranking_pages.h"
 #include "server/store.h"
 
 namespace {
@@ -114,7 +115,8 @@ TEST_F(RunVerifyTest, TheGamesRecordingVerifiesItsEntryAndIsServedAsItIs) {
   EXPECT_NE(served.find("Content-Type: text/plain; charset=utf-8"), std::string::npos);
   EXPECT_EQ(replyBody(served), longGame());
   std::string page = replyBody(get("/home/vendolin/ranking.html"));
-  EXPECT_NE(page.find("<td class=\"run\"><a href=\"" + address + "\""), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"run\"><a href=\"play.html?replay=" + queryEncoded(address) + "\""),
+            std::string::npos);
 }
 
 TEST_F(RunVerifyTest, ForgedRunsAreRefusedAndTheEntryStaysUnverified) {
