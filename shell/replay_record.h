@@ -1,8 +1,8 @@
 // Every game the player plays is recorded and written, when it ends, to
 // "replays/" in the working folder: YYYYMMDD-HHMMSS-SCORE.replay (UTC), or
 // YYYYMMDD-HHMMSS-SCORE.N.replay (N from 2) when that name is taken, the
-// newest 20 and the 10 best-scoring kept, and best.replay for the game whose
-// score "NB.dat" holds.
+// newest 20 and the 10 best-scoring kept (replay_keep.h), and best.replay
+// for the game whose score "NB.dat" holds.
 #pragma once
 #include <sys/types.h>
 
@@ -12,7 +12,6 @@
 
 constexpr const char* replayFolder = "replays";
 constexpr const char* bestReplayFile = "replays/best.replay";
-constexpr size_t replaysKept = 20;  // the newest; the best-scoring stay too (replay_keep.h)
 
 // Starts a recording of the game just reset, from its seed and score.
 void beginRecording(void);
