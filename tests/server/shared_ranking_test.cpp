@@ -4,12 +4,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "encoding/form.h"
 #include "lighttpd_runner.h"
 #include "private_postgres.h"
 #include "server/ranking_pages.h"
@@ -129,6 +132,71 @@ TEST_F(SharedRankingTest, OneAddressGetsOneEntryWhicheverServerItPostsTo) {
   EXPECT_EQ(stored.load(), 1);
   EXPECT_EQ(refused.load(), posts - 1);
   EXPECT_EQ(this->stored().size(), 1u);
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string encoded(const std::string& value) {
+  std::string out;
+  for (unsigned char c : value) {
+    char e[3];
+    out.append(e, formEncodeByte(c, e));
+  }
+  return out;
+}
+
+Answer postRun(const RankingServer& server, int score, const std::string& name, const std::string& recording,
+               uint32_t source) {
+  std::string form = "name=" + encoded(name) + "&score=" + std::to_string(score) + "&replay=" + encoded(recording);
+  std::string request = "POST /home/vendolin/cgi-bin/cgi3/nbreplay.cgi HTTP/1.0\nContent-Length:" +
+                        std::to_string(form.size()) + "\n\n" + form;
+  std::string reply;
+  if (!httpExchange(server, request, &reply, source)) return Answer{0, ""};
+  return Answer{replyStatus(reply), replyBody(reply)};
+}
+
+// The game's two posts of one SEND may reach either server of one name: the
+// run verifies its entry wherever the entry went, and both servers serve its
+// recording and link it, each from its own pages.
+TEST_F(SharedRankingTest, AVerifiedRunIsServedByBothServersWhicheverServerItReached) {
+  const std::string recording = fileText(NUBILO_SOURCE_DIR "/tests/server/ended_game.replay");
+  constexpr int score = 841;  // its game's end, on its last tick
+  const struct {
+    const char* name;
+    int entryTo, runTo;
+    uint32_t source;
+  } cases[] = {{"ann", 0, 0, 0x7F050001u}, {"bob", 0, 1, 0x7F050002u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(post(servers[c.entryTo], score, c.name, c.source).status, 200);
+    Answer run = postRun(servers[c.runTo], score, c.name, recording, c.source);
+    EXPECT_EQ(run.status, 200) << run.body;
+    EXPECT_EQ(run.body, "verified\n");
+    int64_t id = 0;
+    for (const StoredEntry& r : stored())
+      if (r.name == c.name && r.verified) id = r.id;
+    ASSERT_NE(id, 0) << "not verified in the store";
+    const std::string address = replayAddress(id);
+    const std::string link = "play.html?replay=" + queryEncoded(address);
+    for (const RankingServer& s : servers) {
+      // The recording is written before the page that links it.
+      Clock::time_point start = Clock::now();
+      Answer page = get(s, pagePath);
+      while (page.body.find(link) == std::string::npos && Clock::now() - start < pagesFollowWithin) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        page = get(s, pagePath);
+      }
+      EXPECT_NE(page.body.find(link), std::string::npos) << "port " << s.port;
+      Answer served = get(s, address.c_str());
+      EXPECT_EQ(served.status, 200) << "port " << s.port;
+      EXPECT_EQ(served.body, recording) << "port " << s.port;
+    }
+  }
+  std::chrono::milliseconds took{};
+  EXPECT_TRUE(pagesShowTheStore({&servers[0], &servers[1]}, &took)) << took.count() << " ms";
 }
 
 // Clients post without pause, each post from an address of its own, to
