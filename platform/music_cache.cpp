@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/soundfonts.h"
+#include "platform/temporary.h"
 
 struct MusicCacheJob {
   std::vector<unsigned char> midi;
@@ -37,6 +38,9 @@ void setState(MusicCacheJob* job, MusicCacheState state, int fd, const MusicRend
 }
 
 void work(MusicCacheJob* job) {
+  // What a rendering killed part way left behind goes first.
+  std::string folder = musicCacheFolder();
+  if (!folder.empty()) removeAbandonedTemporariesEnding(folder, ".wav");
   for (const std::string& font : soundfontCandidates()) {
     if (!usableSoundfont(font, false)) continue;
     std::string path = musicRenderingPath(font.c_str(), job->midi.data(), job->midi.size(), job->rate);

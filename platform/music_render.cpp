@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/music_synth.h"
+#include "platform/temporary.h"
 
 namespace {
 
@@ -172,10 +173,10 @@ bool musicRenderFile(const char* soundfontPath, const unsigned char* midi, size_
     player = new_fluid_player(synth);
     ok = player && fluid_player_add_mem(player, midi, size) == FLUID_OK;
   }
-  std::string temporary = target + ".tmp-" + std::to_string(getpid());
-  // A new file of our own: never written through a link or over one left by another process.
-  if (ok) unlink(temporary.c_str());
-  int fd = ok ? open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+  // A new file of our own, locked while it is written: a rendering cut short
+  // by a kill leaves one that the next start sees abandoned and removes.
+  std::string temporary;
+  int fd = ok ? createTemporary(target, &temporary) : -1;
   ok = fd >= 0;
   uint8_t head[headerBytes] = {};
   ok = ok && writeAll(fd, head, sizeof head);
@@ -214,9 +215,10 @@ bool musicRenderFile(const char* soundfontPath, const unsigned char* midi, size_
   }
   header(head, rate, frames, playFrames, frames - playFrames, sum.value);
   ok = ok && pwrite(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) && fsync(fd) == 0;
-  if (fd >= 0 && close(fd) != 0) ok = false;
+  // Renamed or removed while still locked, so no clean-up takes it meanwhile.
   ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok && fd >= 0) unlink(temporary.c_str());
+  if (fd >= 0) close(fd);
   if (player) delete_fluid_player(player);
   if (synth) delete_fluid_synth(synth);
   delete_fluid_settings(settings);

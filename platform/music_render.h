@@ -27,7 +27,9 @@ std::string musicCacheFolder(void);
 std::string musicRenderingPath(const char* soundfontPath, const unsigned char* midi, size_t size, int rate);
 
 // Renders the MIDI file into path, by a temporary file beside it and a
-// rename, so a file under that name is always whole. stop is read between
+// rename, so a file under that name is always whole; the temporary is one of
+// platform/temporary.h, so one left by a killed rendering can be told and
+// removed (the cache's job does so before it looks). stop is read between
 // blocks: once true, the rendering is abandoned. lostNotes (optional) counts
 // notes that found no voice. False when the soundfont does not load or the
 // file cannot be written.

@@ -4,8 +4,14 @@
 // never played. Every test has a cache folder of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +135,51 @@ TEST_F(MusicRendering_, AWholeRenderingIsPlayedWithoutReadingTheSoundfont) {
   EXPECT_GT(rmsOf(out, at, at + seconds(3)), 0.02);
 }
 
+// A game killed while it makes the rendering leaves its temporary file; the
+// next start removes it (and not one another game still writes), then makes
+// the rendering whole.
+TEST_F(MusicRendering_, WhatAKilledRenderingLeftIsRemovedAtTheNextStart) {
+  const std::string folder = cache + "/nubilo-mini";
+  auto temporaries = [&] {
+    std::vector<std::string> found;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".tmp") found.push_back(entry.path().string());
+    return found;
+  };
+  pid_t game = fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (initMusic() && loadMusic())
+      for (;;) pause();
+    _exit(1);
+  }
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (temporaries().empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(game, SIGKILL);
+  waitpid(game, nullptr, 0);
+  std::vector<std::string> left = temporaries();
+  ASSERT_EQ(left.size(), 1u) << "the killed game was making its rendering";
+  EXPECT_EQ(renderingFile(), "");
+  // Another game's rendering under way: its writer holds the lock.
+  const std::string other = left[0].substr(0, left[0].rfind('.', left[0].size() - 5)) + ".1.tmp";
+  int holder = open(other.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  // Both older than the grace a writer has to take its lock.
+  for (const std::string& file : {left[0], other}) {
+    struct timespec old[2] = {{time(nullptr) - 600, 0}, {time(nullptr) - 600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+  }
+  start();
+  ASSERT_TRUE(audioSegmentWaitRendering(musicSegment, renderingWaitMs));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{other});
+  EXPECT_NE(renderingFile(), "");
+  close(holder);
+}
+
 // How a rendering can be damaged: each must be made again before it plays.
 struct Damage {
   const char* name;
@@ -146,6 +197,9 @@ void flipSample(const std::string& file) {
 }
 void cutShort(const std::string& file) { ASSERT_EQ(truncate(file.c_str(), std::filesystem::file_size(file) - 4096), 0); }
 void headerOnly(const std::string& file) { ASSERT_EQ(truncate(file.c_str(), 60), 0); }
+void grownLonger(const std::string& file) {
+  ASSERT_EQ(truncate(file.c_str(), std::filesystem::file_size(file) + 4), 0);
+}
 
 class BrokenRendering : public MusicRendering_, public testing::WithParamInterface<Damage> {};
 
@@ -173,7 +227,8 @@ TEST_P(BrokenRendering, IsMadeAgainAndTheMusicPlaysLiveMeanwhile) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, BrokenRendering,
                          testing::Values(Damage{"OneSampleChanged", flipSample}, Damage{"CutShort", cutShort},
-                                         Damage{"HeaderOnly", headerOnly}),
+                                         Damage{"HeaderOnly", headerOnly},
+                                         Damage{"GrownLonger", grownLonger}),
                          [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 TEST(MusicRenderingName, FollowsTheSoundfontTheTuneAndTheRate) {
@@ -191,6 +246,43 @@ TEST(MusicRenderingName, FollowsTheSoundfontTheTuneAndTheRate) {
   EXPECT_EQ(musicRenderingPath("/no/such/font.sf2", tune, sizeof tune, 44100), "");
   setenv("NUBILO_MUSIC_CACHE", "off", 1);
   EXPECT_EQ(musicRenderingPath(font, tune, sizeof tune, 44100), "");
+}
+
+// A soundfont replaced under the same name is another soundfont: what
+// tells it is its size, its time and its first bytes.
+TEST(MusicRenderingName, FollowsTheSoundfontFilesContentsAndTime) {
+  setenv("XDG_CACHE_HOME", "/nonexistent-cache", 1);
+  unsetenv("NUBILO_MUSIC_CACHE");
+  const std::string font = testing::TempDir() + "nubilo-font-" + std::to_string(getpid()) + ".sf2";
+  const unsigned char tune[] = "MThd-one";
+  const struct timespec when[2] = {{1700000000, 0}, {1700000000, 0}};
+  auto write = [&](const std::string& bytes, const struct timespec* at) {
+    FILE* f = std::fopen(font.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(utimensat(AT_FDCWD, font.c_str(), at, 0), 0);
+  };
+  write("RIFF-first-font", when);
+  const std::string first = musicRenderingPath(font.c_str(), tune, sizeof tune, 44100);
+  ASSERT_NE(first, "");
+  const struct timespec later[2] = {{1700000000, 0}, {1700000000, 1}};
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const struct timespec* at;
+    bool same;
+  } cases[] = {
+      {"rewritten as it was", "RIFF-first-font", when, true},
+      {"other bytes, same size and time", "RIFF-other-font", when, false},
+      {"same bytes, touched", "RIFF-first-font", later, false},
+      {"grown", "RIFF-first-font-and-more", when, false},
+  };
+  for (const Case& c : cases) {
+    write(c.bytes, c.at);
+    EXPECT_EQ(musicRenderingPath(font.c_str(), tune, sizeof tune, 44100) == first, c.same) << c.what;
+  }
+  std::remove(font.c_str());
 }
 
 // The stream's order over a rendering whose samples are their own frame
