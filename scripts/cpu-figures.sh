@@ -5,7 +5,7 @@
 # presenting at 60 Hz as the reference. Each runs under a private Xvfb (with
 # openbox when --wm is given) and is measured over 30 s after 4 s to settle,
 # from the process's own times in /proc: game only, Xvfb excluded; also per
-# thread. Everything is measured twice: with SDL's dummy audio driver and
+# thread, with how often each thread woke (switches to it per second). Everything is measured twice: with SDL's dummy audio driver and
 # through a private PulseAudio on a null sink, as a desktop's sound server.
 # The game's music rendering is made by a first run beforehand, in a cache
 # folder of the run's own. Usage: scripts/cpu-figures.sh [--wm] [--seconds N] [BUILD_DIR]
@@ -52,6 +52,8 @@ export PULSE_SERVER=unix:$work/pulse/socket
 
 # utime + stime in clock ticks of a process or one thread's stat file.
 ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1"; }
+# How often a thread was switched to: its wakeups, voluntary and not.
+switches() { awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$1"; }
 
 # Runs a command in the scratch folder and prints its CPU share over the
 # window, then each thread's.
@@ -59,20 +61,20 @@ measure() {
   local name=$1; shift
   (cd "$work" && exec "$@" >/dev/null 2>"$work/last.err") & local pid=$!
   sleep 4
-  declare -A before
+  declare -A before woken
   local t0 tid
   [ -e "/proc/$pid/stat" ] || { echo "cpu-figures: $name ended early:" >&2; cat "$work/last.err" >&2; return 0; }
   t0=$(ticks "/proc/$pid/stat")
-  for tid in /proc/$pid/task/*; do before[$tid]=$(ticks "$tid/stat"); done
+  for tid in /proc/$pid/task/*; do before[$tid]=$(ticks "$tid/stat") woken[$tid]=$(switches "$tid/status"); done
   sleep "$seconds"
   local t1 line="" hwm
   t1=$(ticks "/proc/$pid/stat")
   hwm=$(awk '/^VmHWM/ { printf "%.1f MB", $2 / 1024 }' "/proc/$pid/status")
   for tid in /proc/$pid/task/*; do
     [ -n "${before[$tid]:-}" ] || continue
-    local used=$(( $(ticks "$tid/stat") - before[$tid] ))
-    [ "$used" -gt 0 ] && line+=$(awk -v n="$(cat "$tid/comm")" -v u="$used" -v hz="$hz" -v s="$seconds" \
-      'BEGIN { printf " %s %.2f%%", n, u * 100 / hz / s }')
+    local used=$(( $(ticks "$tid/stat") - before[$tid] )) wakes=$(( $(switches "$tid/status") - woken[$tid] ))
+    [ "$used" -gt 0 ] && line+=$(awk -v n="$(cat "$tid/comm")" -v u="$used" -v hz="$hz" -v s="$seconds" -v w="$wakes" \
+      'BEGIN { printf " %s %.2f%% %.0f/s", n, u * 100 / hz / s, w / s }')
   done
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
   awk -v n="$name" -v u=$(( t1 - t0 )) -v hz="$hz" -v s="$seconds" -v t="$line" \
