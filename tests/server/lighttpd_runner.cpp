@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
+#include "encoding/form.h"
 #include "server/post_handler.h"
 
 extern char** environ;
@@ -300,4 +302,18 @@ int replyStatus(const std::string& reply) {
 std::string replyBody(const std::string& reply) {
   size_t at = reply.find("\r\n\r\n");
   return at == std::string::npos ? "" : reply.substr(at + 4);
+}
+
+std::string formEncoded(const std::string& value) {
+  std::string out;
+  for (unsigned char c : value) {
+    char e[3];
+    out.append(e, formEncodeByte(c, e));
+  }
+  return out;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -35,3 +35,7 @@ std::string scoreRequest(const std::string& form);
 std::string getRequest(const std::string& path);
 int replyStatus(const std::string& reply);
 std::string replyBody(const std::string& reply);
+// Each byte of value as the game's form encoding writes it.
+std::string formEncoded(const std::string& value);
+// A file's bytes, "" when it cannot be read.
+std::string fileText(const std::string& path);

@@ -22,13 +22,6 @@ namespace {
 const char* const jsonPath = "/home/vendolin/ranking.json";
 const char* const runScript = "/home/vendolin/cgi-bin/cgi3/nbreplay.cgi";
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A game's recording: seed 777, over on its last tick, the 841st.
 std::string longGame(void) { return fileText(NUBILO_SOURCE_DIR "/tests/server/ended_game.replay"); }
 constexpr int longGameScore = 841;
@@ -39,17 +32,8 @@ std::string repeated(const std::string& piece, int times) {
   return out;
 }
 
-std::string encoded(const std::string& value) {
-  std::string out;
-  for (unsigned char c : value) {
-    char e[3];
-    out.append(e, formEncodeByte(c, e));
-  }
-  return out;
-}
-
 std::string runRequest(const std::string& name, int score, const std::string& recording) {
-  std::string form = "name=" + encoded(name) + "&score=" + std::to_string(score) + "&replay=" + encoded(recording);
+  std::string form = "name=" + formEncoded(name) + "&score=" + std::to_string(score) + "&replay=" + formEncoded(recording);
   return std::string("POST ") + runScript + " HTTP/1.0\nContent-Length:" + std::to_string(form.size()) + "\n\n" + form;
 }
 

@@ -134,23 +134,9 @@ TEST_F(SharedRankingTest, OneAddressGetsOneEntryWhicheverServerItPostsTo) {
   EXPECT_EQ(this->stored().size(), 1u);
 }
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string encoded(const std::string& value) {
-  std::string out;
-  for (unsigned char c : value) {
-    char e[3];
-    out.append(e, formEncodeByte(c, e));
-  }
-  return out;
-}
-
 Answer postRun(const RankingServer& server, int score, const std::string& name, const std::string& recording,
                uint32_t source) {
-  std::string form = "name=" + encoded(name) + "&score=" + std::to_string(score) + "&replay=" + encoded(recording);
+  std::string form = "name=" + formEncoded(name) + "&score=" + std::to_string(score) + "&replay=" + formEncoded(recording);
   std::string request = "POST /home/vendolin/cgi-bin/cgi3/nbreplay.cgi HTTP/1.0\nContent-Length:" +
                         std::to_string(form.size()) + "\n\n" + form;
   std::string reply;
