@@ -3,7 +3,9 @@
 #include "platform/font.h"
 
 #include <SDL.h>
+
 #include <SDL_ttf.h>
+#include <string>
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,11 @@
 struct PlatformFont {
   TTF_Font* font;
   int cellHeight;
+  // The last text rendered, kept: the score is drawn again far more often than it changes.
+  SDL_Surface* glyphs = nullptr;
+  std::string glyphsText;
+  uint32_t glyphsTextRgb = 0, glyphsBackRgb = 0;
+  bool glyphsOpaque = false;
 };
 
 namespace {
@@ -63,7 +70,9 @@ PlatformFont* createFont(const char* pattern, int cellHeight, int charWidth) {
       }
     }
   }
-  PlatformFont* f = new PlatformFont{font, TTF_FontHeight(font)};
+  PlatformFont* f = new PlatformFont;
+  f->font = font;
+  f->cellHeight = TTF_FontHeight(font);
   return f;
 }
 
@@ -71,12 +80,16 @@ PlatformFont* createFontPoints(const char* pattern, int points) {
   if (points <= 0) return nullptr;
   TTF_Font* font = openFile(pattern, points, 96, 96);
   if (!font) return nullptr;
-  return new PlatformFont{font, TTF_FontHeight(font)};
+  PlatformFont* f = new PlatformFont;
+  f->font = font;
+  f->cellHeight = TTF_FontHeight(font);
+  return f;
 }
 
 void releaseFont(PlatformFont* font) {
   if (!font) return;
   if (font->font) TTF_CloseFont(font->font);
+  if (font->glyphs) SDL_FreeSurface(font->glyphs);
   delete font;
 }
 
@@ -92,19 +105,29 @@ bool fontTextSize(PlatformFont* font, const char* text, int* width, int* height)
 }
 
 bool fontDrawText(PlatformFont* font, SDL_Surface* target, int x, int y, const char* text, uint32_t textRgb,
-                  uint32_t backgroundRgb, bool opaque) {
+                  uint32_t backgroundRgb, bool opaque, SDL_Rect* written) {
+  if (written) *written = SDL_Rect{0, 0, 0, 0};
   if (!font || !target || !text || !*text) return false;
   SDL_Color fg = {static_cast<Uint8>(textRgb >> 16), static_cast<Uint8>(textRgb >> 8), static_cast<Uint8>(textRgb),
                   255};
   SDL_Color bg = {static_cast<Uint8>(backgroundRgb >> 16), static_cast<Uint8>(backgroundRgb >> 8),
                   static_cast<Uint8>(backgroundRgb), 255};
   // Shaded text comes as one opaque cell; blended text carries its own alpha.
-  SDL_Surface* glyphs =
-      opaque ? TTF_RenderUTF8_Shaded(font->font, text, fg, bg) : TTF_RenderUTF8_Blended(font->font, text, fg);
-  if (!glyphs) return false;
-  if (opaque) SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+  SDL_Surface*& glyphs = font->glyphs;
+  if (!glyphs || font->glyphsText != text || font->glyphsTextRgb != textRgb || font->glyphsBackRgb != backgroundRgb ||
+      font->glyphsOpaque != opaque) {
+    if (glyphs) SDL_FreeSurface(glyphs);
+    glyphs = opaque ? TTF_RenderUTF8_Shaded(font->font, text, fg, bg) : TTF_RenderUTF8_Blended(font->font, text, fg);
+    if (!glyphs) return false;
+    font->glyphsText = text;
+    font->glyphsTextRgb = textRgb;
+    font->glyphsBackRgb = backgroundRgb;
+    font->glyphsOpaque = opaque;
+  }
+  SDL_SetSurfaceBlendMode(glyphs, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_Rect d = {x, y, 0, 0};
   bool ok = SDL_BlitSurface(glyphs, nullptr, target, &d) == 0;
-  SDL_FreeSurface(glyphs);
+  // The blit leaves d as the part of the target it wrote.
+  if (written && ok) *written = d;
   return ok;
 }

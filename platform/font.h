@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct SDL_Surface;
+struct SDL_Rect;
 
 typedef struct PlatformFont PlatformFont;
 
@@ -29,5 +30,6 @@ int fontCellHeight(PlatformFont* font);
 bool fontTextSize(PlatformFont* font, const char* text, int* width, int* height);
 // Draws UTF-8 text with its cell's top-left at (x, y), clipped to the target.
 // Opaque fills the whole cell with the background colour (0xRRGGBB).
+// written, when given, receives the target pixels written (empty for none).
 bool fontDrawText(PlatformFont* font, SDL_Surface* target, int x, int y, const char* text, uint32_t textRgb,
-                  uint32_t backgroundRgb, bool opaque);
+                  uint32_t backgroundRgb, bool opaque, SDL_Rect* written = nullptr);

@@ -11,8 +11,10 @@
 #include <cwchar>
 #include <vector>
 
+#include "platform/pixels/damage.h"
 #include "platform/pixels/key_runs.h"
 #include "platform/pixels/stretch.h"
+#include "platform/video_palette.h"
 #include "platform/video_testing.h"
 
 struct VideoDisplay {
@@ -40,37 +42,16 @@ struct VideoSurface {
   bool fillPending;
   SDL_Rect pendingFill;
   uint32_t pendingValue;
+  uint64_t serial;    // new whenever the pixels may have changed
+  DamageList damage;  // written since last presented into shownIn
+  PlatformWindow* shownIn;
   VideoSurface* next;
 };
 
 namespace {
 
 VideoSurface* liveSurfaces = nullptr;
-
-// The 20 static colours of an 8-bit display; the other 236 entries are left
-// to applications, and we set none.
-const struct {
-  uint8_t index, r, g, b;
-} staticColours[] = {
-    {0, 0, 0, 0},         {1, 128, 0, 0},       {2, 0, 128, 0},       {3, 128, 128, 0},   {4, 0, 0, 128},
-    {5, 128, 0, 128},     {6, 0, 128, 128},     {7, 192, 192, 192},   {8, 192, 220, 192}, {9, 166, 202, 240},
-    {246, 255, 251, 240}, {247, 160, 160, 164}, {248, 128, 128, 128}, {249, 255, 0, 0},   {250, 0, 255, 0},
-    {251, 255, 255, 0},   {252, 0, 0, 255},     {253, 255, 0, 255},   {254, 0, 255, 255}, {255, 255, 255, 255},
-};
-
-SDL_Palette* systemPalette(void) {
-  static SDL_Palette* palette = nullptr;
-  if (palette) return palette;
-  palette = SDL_AllocPalette(256);
-  if (!palette) return nullptr;
-  // Unused entries are black, so nearest-colour searches (which keep the first
-  // of equal matches) land on index 0 rather than on an entry nobody shows.
-  SDL_Color colours[256];
-  for (SDL_Color& c : colours) c = SDL_Color{0, 0, 0, 255};
-  for (const auto& s : staticColours) colours[s.index] = SDL_Color{s.r, s.g, s.b, 255};
-  SDL_SetPaletteColors(palette, colours, 0, 256);
-  return palette;
-}
+uint64_t lastSerial = 0;
 
 uint32_t formatForDepth(int depth) {
   switch (depth) {
@@ -87,7 +68,7 @@ SDL_Surface* makePixels(int32_t width, int32_t height, int depth) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
   if (!s) return nullptr;
   if (depth == 8) {
-    SDL_Palette* p = systemPalette();
+    SDL_Palette* p = videoSystemPalette();
     if (!p || SDL_SetSurfacePalette(s, p) != 0) {
       SDL_FreeSurface(s);
       return nullptr;
@@ -127,13 +108,38 @@ void settle(VideoSurface* s) {
             static_cast<wchar_t>(pair), static_cast<size_t>(f.h) * p->pitch / 4);
     return;
   }
+  if (!SDL_MUSTLOCK(p) && (p->format->BytesPerPixel == 2 || p->format->BytesPerPixel == 1)) {
+    // Parts of rows: plain stores, which leave the rows in the cache for the
+    // sprites drawn over them next (SDL's fill writes around the cache).
+    for (int y = f.y; y < f.y + f.h; ++y) {
+      uint8_t* row = static_cast<uint8_t*>(p->pixels) + static_cast<ptrdiff_t>(y) * p->pitch;
+      if (p->format->BytesPerPixel == 1) {
+        std::memset(row + f.x, static_cast<int>(s->pendingValue), f.w);
+        continue;
+      }
+      // Pixel pairs by wmemset, an odd pixel at either end by hand.
+      uint16_t* at = reinterpret_cast<uint16_t*>(row) + f.x;
+      uint16_t* end = at + f.w;
+      const uint16_t value = static_cast<uint16_t>(s->pendingValue);
+      if (reinterpret_cast<uintptr_t>(at) % 4 != 0 && at != end) *at++ = value;
+      const size_t pairs = static_cast<size_t>(end - at) / 2;
+      wmemset(reinterpret_cast<wchar_t*>(at), static_cast<wchar_t>(value | uint32_t{value} << 16), pairs);
+      if (at + 2 * pairs != end) end[-1] = value;
+    }
+    return;
+  }
   SDL_FillRect(p, &f, s->pendingValue);
 }
 
-// The pixels changed: the runs no longer hold.
-void touched(VideoSurface* s) {
+// The pixels changed (inside d, when given): the runs no longer hold.
+void touched(VideoSurface* s, const SDL_Rect* d = nullptr) {
   s->runsValid = false;
   stretchCacheStale(s->stretched);
+  s->serial = ++lastSerial;
+  if (!d) return damageGiveUp(&s->damage);
+  // Beyond a few dozen rectangles or half the picture, comparing it whole is as cheap.
+  damageAdd(&s->damage, PlatformRect{d->x, d->y, d->x + d->w, d->y + d->h}, PlatformRect{0, 0, s->width, s->height}, 48,
+            int64_t{s->width} * s->height / 2);
 }
 
 // An opaque blit over d makes the pending fill under it pointless: when d
@@ -180,7 +186,15 @@ bool presentOnto(VideoSurface* primary, const PlatformRect* screenRect, VideoSur
   if (client.left >= client.right || client.top >= client.bottom) return false;
   settle(src);
   applyKey(src, false);
-  return windowPresent(window, src->pixels, srcRect, &client, (flags & VIDEO_BLT_REPEAT_EDGE) != 0);
+  // What was written since the last present into this window is all that can have changed there.
+  const bool known = !src->damage.unknown && src->shownIn == window;
+  const bool shown = windowPresent(window, src->pixels, srcRect, &client, (flags & VIDEO_BLT_REPEAT_EDGE) != 0,
+                                   known ? src->damage.rects.data() : nullptr,
+                                   known ? static_cast<int>(src->damage.rects.size()) : -1);
+  src->shownIn = window;
+  if (shown) damageReset(&src->damage);
+  else damageGiveUp(&src->damage);
+  return shown;
 }
 
 }  // namespace
@@ -237,6 +251,7 @@ VideoSurface* videoCreateSurface(VideoDisplay* display, int32_t width, int32_t h
   s->width = width;
   s->height = height;
   s->depth = depth;
+  s->serial = ++lastSerial;
   return registerSurface(s);
 }
 
@@ -263,7 +278,7 @@ bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src,
   SDL_Rect s = toSdl(srcRect), d = toSdl(dstRect);
   bool keyed = (flags & VIDEO_BLT_KEYSRC) && src->keyed;
   settle(src);
-  touched(dst);
+  touched(dst, &d);
   if (s.w == d.w && s.h == d.h) {
     settle(dst);
     if (keyed && keyedCopy(src, s, dst, d)) return true;
@@ -287,6 +302,33 @@ bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src,
   return SDL_BlitScaled(src->pixels, &s, dst->pixels, &d) == 0;
 }
 
+bool videoBltPart(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src, const PlatformRect* srcRect,
+                  uint32_t flags, const PlatformRect* clip) {
+  if (!dst || !src || !dstRect || !srcRect || !clip || dst->primary || !dst->pixels || src == dst) return false;
+  if (dst->lost || src->lost || !src->pixels) return false;
+  if (!rectInside(srcRect, src->width, src->height) || !rectInside(dstRect, dst->width, dst->height)) return false;
+  const PlatformRect part = rectIntersect(*dstRect, *clip);
+  if (rectEmpty(part)) return true;
+  const int w = dstRect->right - dstRect->left, h = dstRect->bottom - dstRect->top;
+  if (w == srcRect->right - srcRect->left && h == srcRect->bottom - srcRect->top) {
+    // One to one: the same blit of the part.
+    const PlatformRect from = {srcRect->left + part.left - dstRect->left, srcRect->top + part.top - dstRect->top,
+                               srcRect->left + part.right - dstRect->left, srcRect->top + part.bottom - dstRect->top};
+    return videoBlt(dst, &part, src, &from, flags);
+  }
+  if ((flags & VIDEO_BLT_KEYSRC) && src->keyed) return false;
+  if (src->pixels->format->format != dst->pixels->format->format) return false;
+  // A stretch: the whole one is kept by the source's cache, and the part copied from it.
+  SDL_Rect s = toSdl(srcRect), d = toSdl(dstRect), p = toSdl(&part);
+  settle(src);
+  applyKey(src, false);
+  if (!src->stretched) src->stretched = stretchCacheCreate();
+  spareFillUnder(dst, p);
+  settle(dst);
+  touched(dst, &p);
+  return stretchCached(src->stretched, src->pixels, &s, dst->pixels, &d, &p);
+}
+
 bool videoFill(VideoSurface* dst, const PlatformRect* rect, uint8_t r, uint8_t g, uint8_t b) {
   if (!dst || !rect || dst->lost || !dst->pixels) return false;
   PlatformRect c = {SDL_max(rect->left, 0), SDL_max(rect->top, 0), SDL_min(rect->right, dst->width),
@@ -296,7 +338,7 @@ bool videoFill(VideoSurface* dst, const PlatformRect* rect, uint8_t r, uint8_t g
   SDL_Rect& f = dst->pendingFill;
   // An earlier pending fill that this one does not wholly cover is written first.
   if (dst->fillPending && (d.x > f.x || d.y > f.y || d.x + d.w < f.x + f.w || d.y + d.h < f.y + f.h)) settle(dst);
-  touched(dst);
+  touched(dst, &d);
   dst->fillPending = true;
   dst->pendingFill = d;
   dst->pendingValue = SDL_MapRGB(dst->pixels->format, r, g, b);
@@ -365,10 +407,12 @@ bool videoDrawText(VideoSurface* dst, PlatformFont* font, int32_t x, int32_t y, 
                    uint8_t textG, uint8_t textB, uint8_t backR, uint8_t backG, uint8_t backB) {
   if (!dst || !font || !text || dst->lost || !dst->pixels) return false;
   settle(dst);
-  touched(dst);
   uint32_t fg = static_cast<uint32_t>(textR) << 16 | textG << 8 | textB;
   uint32_t bg = static_cast<uint32_t>(backR) << 16 | backG << 8 | backB;
-  return fontDrawText(font, dst->pixels, x, y, text, fg, bg, true);
+  SDL_Rect written = {0, 0, 0, 0};
+  bool ok = fontDrawText(font, dst->pixels, x, y, text, fg, bg, true, &written);
+  touched(dst, &written);
+  return ok;
 }
 
 SDL_Surface* videoPixels(VideoSurface* surface) {
@@ -381,8 +425,25 @@ SDL_Surface* videoPixels(VideoSurface* surface) {
 
 int videoSurfaceDepth(VideoSurface* surface) { return surface ? surface->depth : 0; }
 
+const SDL_Surface* videoPixelsToRead(VideoSurface* surface) {
+  if (!surface || surface->lost || !surface->pixels) return nullptr;
+  settle(surface);
+  return surface->pixels;
+}
+
+uint64_t videoSurfaceSerial(VideoSurface* surface) { return surface ? surface->serial : 0; }
+
+void videoDamage(VideoSurface* surface, DamageList* damage) {
+  if (surface) *damage = surface->damage;
+  else damageGiveUp(damage);
+}
+
+void videoSetDamage(VideoSurface* surface, const DamageList& damage) {
+  if (surface) surface->damage = damage;
+}
+
 bool videoReadPixel(VideoSurface* surface, int32_t x, int32_t y, uint8_t* r, uint8_t* g, uint8_t* b) {
-  SDL_Surface* s = videoPixels(surface);
+  SDL_Surface* s = const_cast<SDL_Surface*>(videoPixelsToRead(surface));
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return false;
   if (SDL_LockSurface(s) != 0) return false;
   const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;

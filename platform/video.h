@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/font.h"
+#include "platform/pixels/damage.h"
 #include "platform/rect.h"
 #include "platform/window.h"
 
@@ -44,6 +45,11 @@ enum : uint32_t {
 // its surface, or either surface is lost.
 bool videoBlt(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src, const PlatformRect* srcRect,
               uint32_t flags);
+// As videoBlt onto an off-screen surface, writing only the pixels of dstRect
+// inside clip: what the whole blit would write there. False also where the
+// part cannot be told apart (keyed or converting stretches).
+bool videoBltPart(VideoSurface* dst, const PlatformRect* dstRect, VideoSurface* src, const PlatformRect* srcRect,
+                  uint32_t flags, const PlatformRect* clip);
 // Fills a rectangle with the display's nearest colour; clipped to the surface.
 bool videoFill(VideoSurface* dst, const PlatformRect* rect, uint8_t r, uint8_t g, uint8_t b);
 // Source key for VIDEO_BLT_KEYSRC, as a raw pixel value of the surface's format.
@@ -61,6 +67,17 @@ bool videoDrawText(VideoSurface* dst, PlatformFont* font, int32_t x, int32_t y, 
 // primary), as they are after every operation so far; ask again after the
 // next one (a fill is written only when the surface is next used).
 SDL_Surface* videoPixels(VideoSurface* surface);
+// The same pixels, for reading only: unlike videoPixels this does not count
+// as a change of the picture.
+const SDL_Surface* videoPixelsToRead(VideoSurface* surface);
+// Changes (to a number no surface had before) whenever the surface's pixels
+// may have changed: every drawing, loss, restore or videoPixels.
+uint64_t videoSurfaceSerial(VideoSurface* surface);
+// What was written on the surface since it was last presented, and the same
+// set by one who knows better (a whole frame drawn again that changed only
+// some rectangles of it); the next drawing adds to it.
+void videoDamage(VideoSurface* surface, DamageList* damage);
+void videoSetDamage(VideoSurface* surface, const DamageList& damage);
 // Writes an off-screen surface's picture as 24-bit RGB: BMP for a path ending
 // in ".bmp" (any case), PNG otherwise. False (errno set) when it could not
 // write it whole; a regular file is replaced only by a whole picture.

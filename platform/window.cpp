@@ -25,6 +25,7 @@ struct PlatformWindow {
   FrameChanges* changes;  // what the window surface shows, for presenting only what changed
   uint32_t shownLosses;   // pictureLosses when the surface was last written whole
   std::vector<PlatformRect> changed;
+  std::vector<SDL_Rect> updates;
 };
 
 namespace {
@@ -323,7 +324,7 @@ static constexpr uint32_t textureFormat = SDL_PIXELFORMAT_RGB888;
 // frame (at 1280x960 that copy cost more than the averaging). False where
 // that does not hold; the texture path below then does it.
 static bool presentDirect(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source,
-                          const PlatformRect* dest, bool repeatEdge) {
+                          const PlatformRect* dest, bool repeatEdge, const PlatformRect* damage, int damageCount) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(window->renderer, &info) != 0 || std::strcmp(info.name, "software") != 0) return false;
   SDL_Surface* screen = SDL_GetWindowSurface(window->window);
@@ -335,8 +336,9 @@ static bool presentDirect(PlatformWindow* window, SDL_Surface* pixels, const Pla
     if (!window->changes) window->changes = frameChangesCreate();
     if (window->shownLosses != pictureLosses) frameChangesForget(window->changes);
     window->shownLosses = pictureLosses;
-    whole = frameScaleChanged(window->changes, window->scaler, static_cast<uint32_t*>(screen->pixels), screen->pitch,
-                              screen->w, screen->h, pixels, source, dest, repeatEdge, &window->changed);
+    whole = frameScaleDamaged(window->changes, window->scaler, static_cast<uint32_t*>(screen->pixels), screen->pitch,
+                              screen->w, screen->h, pixels, source, dest, repeatEdge, damage, damageCount,
+                              &window->changed);
     if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   }
   if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
@@ -344,8 +346,8 @@ static bool presentDirect(PlatformWindow* window, SDL_Surface* pixels, const Pla
   if (whole) return SDL_UpdateWindowSurface(window->window) == 0;
   // Only what changed goes to the window system; an unchanged frame sends nothing.
   if (window->changed.empty()) return true;
-  std::vector<SDL_Rect> rects;
-  rects.reserve(window->changed.size());
+  std::vector<SDL_Rect>& rects = window->updates;
+  rects.clear();
   for (const PlatformRect& r : window->changed)
     rects.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
   return SDL_UpdateWindowSurfaceRects(window->window, rects.data(), static_cast<int>(rects.size())) == 0;
@@ -354,14 +356,14 @@ static bool presentDirect(PlatformWindow* window, SDL_Surface* pixels, const Pla
 void windowPictureLost(void) { ++pictureLosses; }
 
 bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest,
-                   bool repeatEdge) {
+                   bool repeatEdge, const PlatformRect* damage, int damageCount) {
   if (!window || !window->renderer || !pixels || !source || !dest) return false;
   if (source->left < 0 || source->top < 0 || source->right > pixels->w || source->bottom > pixels->h ||
       source->left >= source->right || source->top >= source->bottom)
     return false;
   if (dest->left >= dest->right || dest->top >= dest->bottom) return false;
   if (!window->scaler) window->scaler = frameScalerCreate();
-  if (presentDirect(window, pixels, source, dest, repeatEdge)) return true;
+  if (presentDirect(window, pixels, source, dest, repeatEdge, damage, damageCount)) return true;
   // The renderer writes the window surface below, over what the direct path left there.
   frameChangesForget(window->changes);
   int width = 0, height = 0;

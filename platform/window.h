@@ -45,9 +45,11 @@ bool windowSystemFailed(void);
 // Shows the source rectangle of a surface scaled into dest (client pixels)
 // through the window's renderer; the rest of the client area is black.
 // With repeatEdge the source's last column and row are shown as the ones
-// before them (see frameScale).
+// before them (see frameScale). damage, when given (damageCount 0 or more),
+// lists the only pixels of the surface that changed since its last present
+// into this window; otherwise the frame is compared with the one shown.
 bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest,
-                   bool repeatEdge = false);
+                   bool repeatEdge = false, const PlatformRect* damage = nullptr, int damageCount = -1);
 // The window's picture is gone or its surface was remade (uncovered, shown
 // again, resized): the next present writes the whole client area, not just
 // what changed.

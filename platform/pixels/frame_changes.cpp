@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "platform/pixels/damage.h"
+
 namespace {
 
 constexpr int blockSide = 8;
@@ -24,6 +26,26 @@ struct Shown {
   PlatformRect source{}, dest{};
   bool repeatEdge = false;
 };
+
+Shown shownOf(uint32_t* texels, int pitch, int width, int height, const SDL_Surface* pixels, const PlatformRect* source,
+              const PlatformRect* dest, bool repeatEdge) {
+  Shown now;
+  now.texels = texels;
+  now.pitch = pitch;
+  now.width = width;
+  now.height = height;
+  now.pixels = pixels->pixels;
+  now.pixelsW = pixels->w;
+  now.pixelsH = pixels->h;
+  now.pixelsPitch = pixels->pitch;
+  now.format = pixels->format->format;
+  now.palette = pixels->format->palette;
+  now.paletteVersion = now.palette ? now.palette->version : 0;
+  now.source = *source;
+  now.dest = *dest;
+  now.repeatEdge = repeatEdge;
+  return now;
+}
 
 bool sameShown(const Shown& a, const Shown& b) {
   return a.texels == b.texels && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
@@ -64,6 +86,12 @@ struct FrameChanges {
   std::vector<uint8_t> copy;     // the source rectangle as last shown, row after row
   std::vector<uint8_t> dirty;    // changed blocks
   std::vector<uint8_t> columns;  // changed block columns of one band
+  // For each source column and row, the first and last client column and
+  // row that read it (first past last for none), made for one layout.
+  Shown mapped;
+  bool mapValid = false;
+  std::vector<int> colFirst, colLast, rowFirst, rowLast;
+  std::vector<PlatformRect> work;
 };
 
 FrameChanges* frameChangesCreate(void) { return new FrameChanges; }
@@ -78,21 +106,7 @@ bool frameScaleChanged(FrameChanges* c, FrameScaler* scaler, uint32_t* texels, i
                        const SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest, bool repeatEdge,
                        std::vector<PlatformRect>* changed) {
   changed->clear();
-  Shown now;
-  now.texels = texels;
-  now.pitch = pitch;
-  now.width = width;
-  now.height = height;
-  now.pixels = pixels->pixels;
-  now.pixelsW = pixels->w;
-  now.pixelsH = pixels->h;
-  now.pixelsPitch = pixels->pitch;
-  now.format = pixels->format->format;
-  now.palette = pixels->format->palette;
-  now.paletteVersion = now.palette ? now.palette->version : 0;
-  now.source = *source;
-  now.dest = *dest;
-  now.repeatEdge = repeatEdge;
+  const Shown now = shownOf(texels, pitch, width, height, pixels, source, dest, repeatEdge);
 
   const int bpp = pixels->format->BytesPerPixel;
   const int srcW = source->right - source->left, srcH = source->bottom - source->top;
@@ -197,6 +211,109 @@ bool frameScaleChanged(FrameChanges* c, FrameScaler* scaler, uint32_t* texels, i
       }
       if (left >= x1) break;
     }
+  }
+  return false;
+}
+
+namespace {
+
+// Which client pixels of one axis read each source pixel.
+void mapAxis(int from, int to, int destStart, int srcStart, int srcLen, int dstLen, int lastRead,
+             std::vector<int>* first, std::vector<int>* last) {
+  first->assign(static_cast<size_t>(srcLen), INT32_MAX);
+  last->assign(static_cast<size_t>(srcLen), INT32_MIN);
+  for (int x = from; x < to; ++x) {
+    int i0 = 0, i1 = 0;
+    sourceSpan(x - destStart, x + 1 - destStart, srcStart, srcLen, dstLen, lastRead, &i0, &i1);
+    for (int i = i0; i <= i1; ++i) {
+      const size_t at = static_cast<size_t>(i - srcStart);
+      (*first)[at] = SDL_min((*first)[at], x);
+      (*last)[at] = SDL_max((*last)[at], x);
+    }
+  }
+}
+
+// The client pixels [*from, *to) that read any of source pixels [i0, i1); false for none.
+bool clientSpan(const std::vector<int>& first, const std::vector<int>& last, int i0, int i1, int* from, int* to) {
+  int lo = INT32_MAX, hi = INT32_MIN;
+  for (int i = i0; i < i1; ++i) {
+    lo = SDL_min(lo, first[static_cast<size_t>(i)]);
+    hi = SDL_max(hi, last[static_cast<size_t>(i)]);
+  }
+  *from = lo;
+  *to = hi + 1;
+  return lo <= hi;
+}
+
+// The pixels of r that differ from the copy, as a rectangle (empty for none);
+// the copy takes them.
+PlatformRect changedWithin(PlatformRect r, const SDL_Surface* pixels, const PlatformRect* source, uint8_t* copy,
+                           size_t copyRowBytes) {
+  const int bpp = pixels->format->BytesPerPixel;
+  const size_t bytes = static_cast<size_t>(r.right - r.left) * bpp;
+  PlatformRect found = {r.right, r.bottom, r.left, r.top};
+  for (int row = r.top; row < r.bottom; ++row) {
+    const uint8_t* fresh = static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(row) * pixels->pitch +
+                           static_cast<ptrdiff_t>(r.left) * bpp;
+    uint8_t* old =
+        copy + static_cast<size_t>(row - source->top) * copyRowBytes + static_cast<size_t>(r.left - source->left) * bpp;
+    if (std::memcmp(fresh, old, bytes) == 0) continue;
+    size_t a = 0, b = bytes;
+    while (fresh[a] == old[a]) ++a;
+    while (fresh[b - 1] == old[b - 1]) --b;
+    found.left = SDL_min(found.left, r.left + static_cast<int>(a / bpp));
+    found.right = SDL_max(found.right, r.left + static_cast<int>((b + bpp - 1) / bpp));
+    found.top = SDL_min(found.top, row);
+    found.bottom = row + 1;
+    std::memcpy(old + a, fresh + a, b - a);
+  }
+  return found;
+}
+
+}  // namespace
+
+bool frameScaleDamaged(FrameChanges* c, FrameScaler* scaler, uint32_t* texels, int pitch, int width, int height,
+                       const SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest, bool repeatEdge,
+                       const PlatformRect* damage, int damageCount, std::vector<PlatformRect>* changed) {
+  const Shown now = shownOf(texels, pitch, width, height, pixels, source, dest, repeatEdge);
+  if (damageCount < 0 || (damageCount > 0 && !damage) || !c->valid || !sameShown(c->shown, now))
+    return frameScaleChanged(c, scaler, texels, pitch, width, height, pixels, source, dest, repeatEdge, changed);
+  changed->clear();
+  const int srcW = source->right - source->left, srcH = source->bottom - source->top;
+  const int dstW = dest->right - dest->left, dstH = dest->bottom - dest->top;
+  const int x0 = SDL_max(dest->left, 0), x1 = SDL_min(dest->right, width);
+  const int y0 = SDL_max(dest->top, 0), y1 = SDL_min(dest->bottom, height);
+  if (x0 >= x1 || y0 >= y1) return false;
+  if (!c->mapValid || !sameShown(c->mapped, now)) {
+    const int lastColumn = source->right - 1 - (repeatEdge && srcW > 1);
+    const int lastRow = source->bottom - 1 - (repeatEdge && srcH > 1);
+    mapAxis(x0, x1, dest->left, source->left, srcW, dstW, lastColumn, &c->colFirst, &c->colLast);
+    mapAxis(y0, y1, dest->top, source->top, srcH, dstH, lastRow, &c->rowFirst, &c->rowLast);
+    c->mapped = now;
+    c->mapValid = true;
+  }
+  const size_t copyRowBytes = static_cast<size_t>(srcW) * pixels->format->BytesPerPixel;
+  c->work.clear();
+  for (int i = 0; i < damageCount; ++i) {
+    const PlatformRect in = rectIntersect(damage[i], *source);
+    if (rectEmpty(in)) continue;
+    const PlatformRect r = changedWithin(in, pixels, source, c->copy.data(), copyRowBytes);
+    if (rectEmpty(r)) continue;
+    PlatformRect out;
+    if (!clientSpan(c->colFirst, c->colLast, r.left - source->left, r.right - source->left, &out.left, &out.right) ||
+        !clientSpan(c->rowFirst, c->rowLast, r.top - source->top, r.bottom - source->top, &out.top, &out.bottom))
+      continue;
+    c->work.push_back(out);
+  }
+  rectsJoin(&c->work);
+  for (const PlatformRect& r : c->work) {
+    // The rectangle's client pixels, averaged as the whole frame would have them.
+    uint32_t* at =
+        reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(texels) + static_cast<ptrdiff_t>(r.top) * pitch) +
+        r.left;
+    const PlatformRect shifted = {dest->left - r.left, dest->top - r.top, dest->right - r.left, dest->bottom - r.top};
+    frameScale(scaler, at, pitch, r.right - r.left, r.bottom - r.top, pixels, source, &shifted, repeatEdge);
+    changed->push_back(r);
   }
   return false;
 }

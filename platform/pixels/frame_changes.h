@@ -25,3 +25,10 @@ void frameChangesForget(FrameChanges* changes);
 bool frameScaleChanged(FrameChanges* changes, FrameScaler* scaler, uint32_t* texels, int pitch, int width, int height,
                        const SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest, bool repeatEdge,
                        std::vector<PlatformRect>* changed);
+// The same, told which source pixels may have changed since the call before
+// (damageCount rectangles; fewer than none: not known, so the frame is
+// compared whole as above). Only the client rectangles that read a pixel
+// that did change are averaged again.
+bool frameScaleDamaged(FrameChanges* changes, FrameScaler* scaler, uint32_t* texels, int pitch, int width, int height,
+                       const SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest, bool repeatEdge,
+                       const PlatformRect* damage, int damageCount, std::vector<PlatformRect>* changed);

@@ -103,7 +103,7 @@ void stretchCacheStale(StretchCache* cache) {
 }
 
 bool stretchCached(StretchCache* cache, const SDL_Surface* src, const SDL_Rect* from, SDL_Surface* dst,
-                   const SDL_Rect* to) {
+                   const SDL_Rect* to, const SDL_Rect* part) {
   if (!cache || !src || !dst || src->format->format != dst->format->format) return false;
   SDL_Surface*& kept = cache->pixels;
   bool same = cache->valid && kept && kept->w == to->w && kept->h == to->h && cache->from.x == from->x &&
@@ -121,10 +121,15 @@ bool stretchCached(StretchCache* cache, const SDL_Surface* src, const SDL_Rect* 
     cache->from = *from;
     if (!cache->valid) return false;
   }
-  const size_t rowBytes = static_cast<size_t>(to->w) * src->format->BytesPerPixel;
-  for (int y = 0; y < to->h; ++y)
+  const SDL_Rect all = *to;
+  const SDL_Rect& p = part ? *part : all;
+  const int bpp = src->format->BytesPerPixel;
+  const size_t rowBytes = static_cast<size_t>(p.w) * bpp;
+  for (int y = p.y - to->y; y < p.y - to->y + p.h; ++y)
     std::memcpy(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(to->y + y) * dst->pitch +
-                    static_cast<ptrdiff_t>(to->x) * src->format->BytesPerPixel,
-                static_cast<const uint8_t*>(kept->pixels) + static_cast<ptrdiff_t>(y) * kept->pitch, rowBytes);
+                    static_cast<ptrdiff_t>(p.x) * bpp,
+                static_cast<const uint8_t*>(kept->pixels) + static_cast<ptrdiff_t>(y) * kept->pitch +
+                    static_cast<ptrdiff_t>(p.x - to->x) * bpp,
+                rowBytes);
   return true;
 }

@@ -17,6 +17,7 @@ struct StretchCache;
 StretchCache* stretchCacheCreate(void);
 void stretchCacheRelease(StretchCache* cache);
 void stretchCacheStale(StretchCache* cache);
-// As stretchNearest, through the cache.
+// As stretchNearest, through the cache; with part (inside to) only the
+// destination pixels inside it are written.
 bool stretchCached(StretchCache* cache, const SDL_Surface* src, const SDL_Rect* from, SDL_Surface* dst,
-                   const SDL_Rect* to);
+                   const SDL_Rect* to, const SDL_Rect* part = nullptr);
