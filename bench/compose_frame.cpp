@@ -1,9 +1,11 @@
 // Composing one game frame on the headless display (no presentation), next to
 // writing the whole frame once with memset, and the frame's parts on their own.
-// The figure to watch is the first against the second, measured in one run.
+// The figure to watch is the recorded game's frames against the memset,
+// measured in one run; the whole frame composed is there too.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -52,23 +54,73 @@ void busyWorld(void) {
   w.score = 1234;
 }
 
-// The world step itself, kept busy: everything that left the screen is put back.
+// Every world bench/long_game.replay shows, its fall included, in order.
+std::vector<World> recordedWorlds(void) {
+  std::vector<World> worlds;
+  FILE* f = std::fopen(NUBILO_SOURCE_DIR "/bench/long_game.replay", "r");
+  if (!f) return worlds;
+  unsigned seed = 0;
+  int score = 0;
+  if (std::fscanf(f, "# seed %u score %d", &seed, &score) != 2) {
+    std::fclose(f);
+    return worlds;
+  }
+  World world;
+  resetWorld(world, seed);
+  world.score = score;
+  int x = 0, y = 0, button = 0;
+  while (std::fscanf(f, "%d %d %d", &x, &y, &button) == 3) {
+    if (stepTick(world, TickInput{x, y, button != 0}).gameOver) {
+      for (int32_t frame = 0; frame < fallFrameCount; ++frame) {
+        stepFallFrame(world, frame);
+        worlds.push_back(world);
+      }
+      break;
+    }
+    worlds.push_back(world);
+  }
+  std::fclose(f);
+  return worlds;
+}
+
+// Hot, as in play: tick after tick of the recorded game, each frame composed
+// onto the one before (a new game after its fall).
 void BM_ComposeGameFrame(benchmark::State& state) {
   if (!openDisplay(state)) return;
-  busyWorld();
+  static const std::vector<World> worlds = recordedWorlds();
+  if (worlds.empty()) {
+    state.SkipWithError("bench/long_game.replay could not be read");
+    return;
+  }
+  size_t at = 0;
   for (auto _ : state) {
-    stepWorld(w);
-    composeFrame(w);
+    composeFrame(worlds[at]);
     presentFrame();
-    if (!w.ballActive || w.ballY > 400) w.ballActive = 1, w.ballX = 500, w.ballY = 200, w.ballVY = 0;
-    if (!w.crowActive) w.crowActive = 1, w.crowX = 600;
-    if (!w.kettleActive || w.kettleY > 400) w.kettleActive = 1, w.kettleY = 150, w.kettleVY = 0;
-    if (!w.holeActive) w.holeActive = 1, w.holeX = 400;
-    if (!w.cowActive) w.cowActive = 1, w.cowX = 600;
+    at = at + 1 == worlds.size() ? 0 : at + 1;
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_ComposeGameFrame);
+
+// The same frames each drawn whole (the back buffer handed out in between,
+// so that nothing of the frame before counts).
+void BM_ComposeWholeFrame(benchmark::State& state) {
+  if (!openDisplay(state)) return;
+  static const std::vector<World> worlds = recordedWorlds();
+  if (worlds.empty()) {
+    state.SkipWithError("bench/long_game.replay could not be read");
+    return;
+  }
+  size_t at = 0;
+  for (auto _ : state) {
+    videoPixels(backBuffer);
+    composeFrame(worlds[at]);
+    presentFrame();
+    at = at + 1 == worlds.size() ? 0 : at + 1;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComposeWholeFrame);
 
 void BM_MemsetWholeFrame(benchmark::State& state) {
   if (!openDisplay(state)) return;
