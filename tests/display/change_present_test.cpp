@@ -235,7 +235,7 @@ TEST_P(ChangePresent, RandomGamesShowWhatWholeFramesShow) {
 
 const Layout layouts[] = {
     {"Classic", 320, 240, {0, 0, 320, 240}},
-    {"Doubled", 1280, 960, {0, 0, 1280, 960}},
+    {"Enlarged", 960, 720, {0, 0, 960, 720}},
     {"BetweenBars", 900, 480, {130, 0, 770, 480}},
 };
 
