@@ -1,9 +1,11 @@
 // Whole-process figures, each beside its reference measured in the same run:
-// a simulator run against an empty process start, the game's first title
-// frame against the same, and the game's peak memory and threads on its
-// title screen against the same game without a soundfont. The game's
-// figures need a display (run under xvfb-run); the game runs in a scratch
-// folder with SDL's dummy audio driver unless SDL_AUDIODRIVER names another.
+// a simulator run and the simulator's many games (--games) against an empty
+// process start, the game's first title frame against a minimal SDL
+// program's first frame, and the game's peak memory and threads on its title
+// screen against the same game without a soundfont. The game's figures need
+// a display (run under xvfb-run, which has no window manager); the game runs
+// in a scratch folder with SDL's dummy audio driver unless SDL_AUDIODRIVER
+// names another.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,12 +15,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "bench/searching_player.h"
 
 extern char** environ;
 
@@ -78,10 +83,67 @@ void BM_SimProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_SimProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The game started in the scratch folder, writing its start-up line into a
+// The simulator's many games: `count` blocks of 761 ticks (as long as
+// bench/long_game.replay), each a game of the searching player from its own
+// seed that lasts them all, so every tick is stepped and printed.
+struct SimGames {
+  std::string input;
+  uint32_t seedBase = 0;
+  int count = 0;
+};
+
+const SimGames& simGames(int count, int64_t ticks) {
+  static SimGames games;
+  if (games.count == count) return games;
+  // The first run of `count` seeds in a row whose games all last.
+  std::vector<std::vector<TickInput>> run;
+  uint32_t base = 1;
+  for (uint32_t seed = 1; static_cast<int>(run.size()) < count && seed < 100000; ++seed) {
+    std::vector<TickInput> game = survivingGame(seed, ticks, 30);
+    if (game.empty()) {
+      run.clear();
+      base = seed + 1;
+      continue;
+    }
+    run.push_back(std::move(game));
+  }
+  if (static_cast<int>(run.size()) < count) return games;
+  std::string text;
+  for (const std::vector<TickInput>& game : run) {
+    for (const TickInput& in : game)
+      text += std::to_string(in.relX) + " " + std::to_string(in.relY) + (in.button ? " 1\n" : " 0\n");
+    text += "\n";
+  }
+  games.input = scratch() + "/sim-games.txt";
+  if (FILE* f = std::fopen(games.input.c_str(), "w")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  games.seedBase = base;
+  games.count = count;
+  return games;
+}
+
+// Arg: the number of games in one run.
+void BM_SimGames(benchmark::State& state) {
+  constexpr int64_t ticks = 761;
+  const int count = static_cast<int>(state.range(0));
+  const SimGames& games = simGames(count, ticks);
+  if (games.count != count) return state.SkipWithError("no seeds in a row whose games last 761 ticks");
+  const std::vector<std::string> args = {NUBILO_SIM_PATH, "--games", std::to_string(count), "--seed-base",
+                                         std::to_string(games.seedBase)};
+  for (auto _ : state)
+    if (!finish(start(args, {}, games.input.c_str()))) state.SkipWithError("no simulator");
+  state.counters["games/s"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["ticks/s"] =
+      benchmark::Counter(static_cast<double>(count * ticks), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SimGames)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A program started in the scratch folder, writing its start-up line into a
 // FIFO read here; answers the pid and the time until the line came (-1 ms
 // when it did not within 10 s).
-pid_t startGame(const std::vector<std::string>& extra, double* ms, std::string* line) {
+pid_t startTraced(const char* program, const std::vector<std::string>& extra, double* ms, std::string* line) {
   std::string fifo = scratch() + "/start-trace";
   unlink(fifo.c_str());
   mkfifo(fifo.c_str(), 0600);
@@ -94,7 +156,7 @@ pid_t startGame(const std::vector<std::string>& extra, double* ms, std::string* 
   if (!getcwd(here, sizeof here)) here[0] = '\0';
   if (chdir(cwd.c_str()) != 0) return -1;
   Clock::time_point began = Clock::now();
-  pid_t pid = start({NUBILO_GAME_PATH}, env, nullptr);
+  pid_t pid = start({program}, env, nullptr);
   if (here[0] && chdir(here) != 0) return pid;
   *ms = -1;
   char buffer[512];
@@ -115,27 +177,49 @@ pid_t startGame(const std::vector<std::string>& extra, double* ms, std::string* 
   return pid;
 }
 
+pid_t startGame(const std::vector<std::string>& extra, double* ms, std::string* line) {
+  return startTraced(NUBILO_GAME_PATH, extra, ms, line);
+}
+
 void stopGame(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
   finish(pid);
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// From launch to the first frame shown: the game's title screen and, by
+// turns with it, the minimal SDL program's one frame (the reference). After
+// each run the X server is given a moment: it takes a while to let a client
+// go, and a program started at once waits for that.
 void BM_FirstTitleFrame(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) return state.SkipWithError("needs an X display");
-  double inGame = 0;
+  std::vector<double> game, reference, inGame;
   for (auto _ : state) {
-    double ms = 0;
-    std::string line;
-    pid_t pid = startGame({}, &ms, &line);
-    stopGame(pid);
+    double ms = 0, referenceMs = 0;
+    std::string line, referenceLine;
+    stopGame(startGame({}, &ms, &line));
+    usleep(250 * 1000);
+    stopGame(startTraced(NUBILO_MINIMAL_SDL_PATH, {}, &referenceMs, &referenceLine));
+    usleep(250 * 1000);
     if (ms < 0) return state.SkipWithError("no first title frame within 10 s");
+    if (referenceMs < 0) return state.SkipWithError("no first frame of the minimal SDL program within 10 s");
     state.SetIterationTime(ms / 1000);
-    inGame += std::atof(line.c_str() + std::strlen("first-title-frame ")) / 1000;
+    game.push_back(ms);
+    reference.push_back(referenceMs);
+    inGame.push_back(std::atof(line.c_str() + std::strlen("first-title-frame ")) / 1000);
   }
-  state.counters["from_game_code_ms"] = benchmark::Counter(inGame, benchmark::Counter::kAvgIterations);
+  state.counters["median_ms"] = median(game);
+  state.counters["reference_ms"] = median(reference);
+  state.counters["ratio"] = median(game) / median(reference);
+  state.counters["from_game_code_ms"] = median(inGame);
 }
-BENCHMARK(BM_FirstTitleFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_FirstTitleFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 long statusField(pid_t pid, const char* name) {
   FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");

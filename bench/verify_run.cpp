@@ -10,59 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/searching_player.h"
 #include "server/replay_check.h"
 #include "world/replay_format.h"
 #include "world/world.h"
 
 namespace {
-
-// Tries a jump on a copy: held `hold` ticks at the cursor, then released until
-// he stands again; answers how long he could then stand still (0: dead).
-int tryJump(const World& start, int32_t cx, int32_t cy, int hold, std::vector<TickInput>* inputs) {
-  World w = start;
-  inputs->clear();
-  for (int i = 0; i < hold + 120; ++i) {
-    TickInput in{cx, cy, i < hold};
-    inputs->push_back(in);
-    stepTick(w, in);
-    if (w.gameOver) return 0;
-    if (i >= hold && w.jumpReady == 1 && !w.charging && w.stunTicks <= 0) break;
-  }
-  if (w.jumpReady != 1 || w.charging) return 0;
-  int still = 0;
-  while (still < 40) {
-    stepTick(w, TickInput{cx, cy, false});
-    if (w.gameOver) break;
-    ++still;
-  }
-  return still;
-}
-
-// One game of the searching player from seed, to its end.
-Replay playedGame(uint32_t seed) {
-  World w;
-  resetWorld(w, seed);
-  Replay game;
-  game.seed = seed;
-  std::vector<TickInput> best, tried;
-  while (!w.gameOver) {
-    int bestValue = -1;
-    const int32_t px = (w.playerX + 20) / 2, py = (w.playerY + 30) / 2;
-    for (int dx : {5, 30, 60, 100})
-      for (int dy : {-80, -40, -10, 20})
-        for (int hold : {3, 6, 9, 13}) {
-          int value = tryJump(w, px + dx, py + dy, hold, &tried);
-          if (value > bestValue) bestValue = value, best = tried;
-        }
-    if (bestValue <= 0) best.assign(1, TickInput{px, py, false});
-    for (const TickInput& in : best) {
-      game.ticks.push_back(in);
-      stepTick(w, in);
-      if (w.gameOver) break;
-    }
-  }
-  return game;
-}
 
 // Games of the searching player, seed after seed, to at least `ticks` in all.
 const std::vector<std::string>& gamesOf(int64_t ticks) {
@@ -93,7 +46,8 @@ void checkAll(benchmark::State& state, const std::vector<std::string>& texts) {
   }
   state.counters["ticks"] = static_cast<double>(ticks);
   state.counters["recordings"] = static_cast<double>(texts.size());
-  state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["ticks/s"] =
+      benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 }  // namespace
