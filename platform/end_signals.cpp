@@ -21,6 +21,7 @@ volatile sig_atomic_t requestNumber = 0;
 volatile sig_atomic_t released = 0;
 sem_t requestMade;
 bool installed = false;
+bool watching = false;  // the watch's thread runs
 
 void onEndSignal(int) {
   if (endAtOnce || endRequested) _exit(0);
@@ -59,10 +60,6 @@ void installEndSignals(void) {
   if (!installed) {
     installed = true;
     sem_init(&requestMade, 0, 0);
-    // Where no thread can be made (a page without threads, which has no end
-    // signals either) the bound is simply not kept.
-    pthread_t watcher;
-    if (pthread_create(&watcher, nullptr, watchRequests, nullptr) == 0) pthread_detach(watcher);
   }
   struct sigaction action = {};
   action.sa_handler = onEndSignal;
@@ -71,7 +68,19 @@ void installEndSignals(void) {
   for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
 }
 
-void endSignalsAsRequests(void) { endAtOnce = 0; }
+void endSignalsAsRequests(void) {
+  // The watch is first needed now: until here a signal ends the process at
+  // once. Started this late, start-up runs on one thread, which spares it the
+  // locks a threaded process takes on every character its streams read.
+  // Where no thread can be made (a page without threads, which has no end
+  // signals either) the bound is simply not kept.
+  if (installed && !watching) {
+    watching = true;
+    pthread_t watcher;
+    if (pthread_create(&watcher, nullptr, watchRequests, nullptr) == 0) pthread_detach(watcher);
+  }
+  endAtOnce = 0;
+}
 
 bool takeEndRequest(void) {
   if (endRequested != 1) return false;
