@@ -42,6 +42,8 @@ bool loadPlayback(const char* option, FILE* err) {
 
 bool playbackActive(void) { return playing; }
 
+bool playbackLoaded(void) { return haveRecording; }
+
 bool startPlayback(void) {
   if (!haveRecording) return false;
   // As START does, then the recorded game's own seed and score.

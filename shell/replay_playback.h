@@ -12,6 +12,8 @@
 bool loadPlayback(const char* option, FILE* err);
 // True once a recording is loaded and until its playback has ended.
 bool playbackActive(void);
+// True from loading a recording until its playback starts.
+bool playbackLoaded(void);
 // Starts the game of the loaded recording (in place of the first title screen).
 // False when no recording was loaded.
 bool startPlayback(void);

@@ -52,8 +52,21 @@ static PlatformWindow* createGameWindow(void) {
   return createWindowForClient(gameTitle, 100, 50, windowScale * 320, windowScale * 240, icon.data, iconSize);
 }
 
+// Set once the first title frame's wait is over (or a recording starts).
+static bool startUpFinished = false;
+
+void finishStartUp(void) {
+  if (startUpFinished) return;
+  startUpFinished = true;
+  // A bold Times-like serif, chosen by fontconfig from its attributes.
+  if (!scoreFont) scoreFont = createFont(scoreFontPattern, 30, 10);
+  initMusic();
+  loadMusic();
+}
+
 StartUpResult startUp(void) {
   shutDownDone = false;
+  startUpFinished = false;
   setWindowProc(windowProc);
 
   traceStartStep("main");
@@ -69,10 +82,6 @@ StartUpResult startUp(void) {
   }
   if (mainWindow) setGameWindowId(windowSdlId(mainWindow));
   traceStartStep("window");
-
-  // A bold Times-like serif, chosen by fontconfig from its attributes.
-  scoreFont = createFont(scoreFontPattern, 30, 10);
-  traceStartStep("font");
 
   // Without a window the game would run unseen with no way to stop it, so
   // that counts as a display that cannot be made.
@@ -94,13 +103,11 @@ StartUpResult startUp(void) {
   loadBitmaps(640, 480);
   traceStartStep("bitmaps");
   inputShowCursor();
-  initMusic();
-  traceStartStep("audio-device");
-  loadMusic();
-  traceStartStep("music");
   // The title screen pumps messages: a signal can close the window from here on.
   endSignalsAsRequests();
-  // A recording to show takes the place of the first title screen.
+  // A recording to show takes the place of the first title screen; the title
+  // finishes start-up once its first frame is on screen.
+  if (playbackLoaded()) finishStartUp();
   if (!startPlayback()) showTitleScreen();
   return START_UP_DONE;
 }

@@ -11,6 +11,9 @@ enum StartUpResult {
 };
 
 StartUpResult startUp(void);
+// What the first title frame does not need, done once it is on screen: the
+// score's font, the sound device and the music (once per start-up).
+void finishStartUp(void);
 
 // The whole run: start-up, then the main loop. Returns the exit code.
 int runGame(void);

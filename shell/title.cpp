@@ -6,6 +6,7 @@
 #include "shell/pause.h"
 #include "shell/replay_record.h"
 #include "shell/start_trace.h"
+#include "shell/start_up.h"
 #include "shell/tick.h"
 
 static void startGameFromTitle(void) {
@@ -14,8 +15,14 @@ static void startGameFromTitle(void) {
   beginRecording();
 }
 
+// Each time a title pass has presented: the first time, start-up ends.
+static void titleFrameShown(void) {
+  traceFirstTitleFrame();
+  finishStartUp();
+}
+
 TitleLinks shellTitleLinks(void) {
-  return TitleLinks{gameWorld.score, bestScore, runBest, traceFirstTitleFrame, startGameFromTitle};
+  return TitleLinks{gameWorld.score, bestScore, runBest, titleFrameShown, startGameFromTitle};
 }
 
 int showTitleScreen(void) {
