@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +114,10 @@ int main(int argc, char** argv) {
   if (options.games > 0) {
     for (int64_t i = 0; i < options.games && error.empty(); ++i) {
       uint32_t seed = options.seedBase + static_cast<uint32_t>(i);
-      std::printf("# seed %u\n", static_cast<unsigned>(seed));
+      char line[24] = "# seed ";
+      char* end = std::to_chars(line + 7, line + sizeof line - 1, seed).ptr;
+      *end++ = '\n';
+      std::fwrite(line, 1, static_cast<size_t>(end - line), stdout);
       error = playGame(&reader, seed, options.startScore, options, true);
     }
   } else {
