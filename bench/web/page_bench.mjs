@@ -1,13 +1,14 @@
 // Figures of the browser build served by a loopback ranking server, in
 // Debian's headless Chromium (a benchmark, not a test: it prints, it does
 // not judge):
-//   node bench/web/page_bench.mjs [LOADS]
+//   node bench/web/page_bench.mjs [LOADS [WIDTHS]]
 // - load: navigation start to the first title frame on the canvas, LOADS
 //   fresh loads (default 5), median and range;
 // - transferred: the bytes on the wire for everything the page loads
 //   (compressed where the server compresses), and each file's share;
 // - per tick: the page's main-thread busy time (DevTools' TaskDuration) over
-//   the ticks of a watched recording, divided by the ticks.
+//   the ticks of a watched recording, divided by the ticks, with the canvas
+//   WIDTHS wide (default 640,800,1280: 1:1, 1.25 and 2 times the frame).
 // Environment as for tests/web/browser_test.mjs.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, mkdirSync, copyFileSync } from 'node:fs';
@@ -19,6 +20,8 @@ import { launchBrowser, freePort, frameHook } from '../../tests/web/page_driver.
 const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const web = process.env.NUBILO_WEB_DIR || join(top, 'build-web');
 const loads = Number(process.argv[2] || 5);
+// Canvas widths (CSS pixels, one device pixel each) for the per-tick figure.
+const sizes = (process.argv[3] || '640,800,1280').split(',').map(Number);
 
 function median(values) {
   const v = [...values].sort((a, b) => a - b);
@@ -71,23 +74,28 @@ async function main() {
     for (const [name, n] of Object.entries(bytes).sort((a, b) => b[1] - a[1]))
       console.log(`  ${name.padEnd(16)} ${(n / 1e3).toFixed(1).padStart(8)} kB`);
 
-    // Main-thread time per tick while a recording plays.
-    const page = await browser.newPage();
-    await page.setViewport({ width: 800, height: 660 });
-    await frameHook(page, [], false);
-    const cdp = await page.createCDPSession();
-    await cdp.send('Performance.enable');
-    const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-    await page.goto(base + 'play.html?replay=/home/vendolin/watch.replay');
-    await page.waitForFunction(() => window.__ticks >= 10, { timeout: 30000 });
-    const t0 = await page.evaluate(() => window.__ticks);
-    const busy0 = await metric('TaskDuration'), script0 = await metric('ScriptDuration');
-    await page.waitForFunction(() => window.__ticks >= 130, { timeout: 60000 });
-    const t1 = await page.evaluate(() => window.__ticks);
-    const busy1 = await metric('TaskDuration'), script1 = await metric('ScriptDuration');
-    const ticks = t1 - t0;
-    console.log(`main thread per tick: ${((busy1 - busy0) * 1000 / ticks).toFixed(2)} ms busy, ` +
-      `${((script1 - script0) * 1000 / ticks).toFixed(2)} ms of it script (${ticks} ticks)`);
+    // Main-thread time per tick while a recording plays, at canvases of
+    // several sizes (the frame averaged into each as into a desktop window).
+    for (const width of sizes) {
+      const page = await browser.newPage();
+      await page.setViewport({ width, height: width * 3 / 4 + 80 });
+      await frameHook(page, [], false);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Performance.enable');
+      const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+      await page.goto(base + 'play.html?replay=/home/vendolin/watch.replay');
+      await page.waitForFunction(() => window.__ticks >= 10, { timeout: 30000 });
+      const t0 = await page.evaluate(() => window.__ticks);
+      const busy0 = await metric('TaskDuration'), script0 = await metric('ScriptDuration');
+      await page.waitForFunction(() => window.__ticks >= 130, { timeout: 60000 });
+      const t1 = await page.evaluate(() => window.__ticks);
+      const busy1 = await metric('TaskDuration'), script1 = await metric('ScriptDuration');
+      const canvas = await page.evaluate(() => window.__frameSize.join('x'));
+      const ticks = t1 - t0;
+      console.log(`main thread per tick, ${canvas} canvas: ${((busy1 - busy0) * 1000 / ticks).toFixed(2)} ms busy, ` +
+        `${((script1 - script0) * 1000 / ticks).toFixed(2)} ms of it script (${ticks} ticks)`);
+      await page.close();
+    }
   } finally {
     await browser.close();
     const ended = new Promise((resolve) => server.on('exit', resolve));

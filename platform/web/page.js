@@ -11,24 +11,42 @@
   const status = document.getElementById('status');
   const effects = ['j.wav', 'b.wav', 'y.wav'];
 
-  // The stage is the frame's 4:3 box, as large as the area holds.
+  // The stage is the frame's 4:3 box, as large as the area holds, in whole
+  // device pixels: the canvas has as many pixels as the box shows, and the
+  // game averages its frame into them as a desktop window of that size does.
+  const page = {};
   function fit() {
-    const w = area.clientWidth, h = area.clientHeight;
+    const ratio = window.devicePixelRatio || 1;
+    const r = area.getBoundingClientRect();
+    const w = Math.floor(r.width * ratio), h = Math.floor(r.height * ratio);
     // A multiple of 4 wide, so the box is exactly 4:3 in whole pixels.
-    let sw = Math.floor(Math.min(w, h * 4 / 3) / 4) * 4;
-    let sh = sw * 3 / 4;
-    if (sw < 1 || sh < 1) sw = 640, sh = 480;
-    stage.style.width = sw + 'px';
-    stage.style.height = sh + 'px';
-    overlay.style.transform = 'scale(' + sw / 640 + ')';
+    let cw = Math.floor(Math.min(w, h * 4 / 3) / 4) * 4;
+    if (cw < 4) cw = 640;
+    const ch = cw * 3 / 4;
+    Object.assign(stage.style, {
+      width: cw / ratio + 'px', height: ch / ratio + 'px',
+      left: Math.max(0, Math.floor((w - cw) / 2)) / ratio + 'px', top: Math.max(0, Math.floor((h - ch) / 2)) / ratio + 'px',
+    });
+    overlay.style.transform = 'scale(' + cw / ratio / 640 + ')';
+    if (cw === page.canvasWidth && ch === page.canvasHeight) return;
+    page.canvasWidth = cw;
+    page.canvasHeight = ch;
+    if (window.Module && Module._pageCanvasResized) Module._pageCanvasResized();
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
+  // Moved to a screen of another pixel ratio, the window need not resize.
+  (function watchRatio() {
+    matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+      .addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
+  })();
   fit();
-  document.getElementById('fullscreen').addEventListener('click', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
+  // The game's F11 and Alt+Enter come here too (platform/web/window_fullscreen.cpp).
+  page.setFullscreen = (on) => {
+    if (!on) document.exitFullscreen().catch(() => {});
     else area.requestFullscreen().catch(() => {});
-  });
+  };
+  document.getElementById('fullscreen').addEventListener('click', () => page.setFullscreen(!document.fullscreenElement));
   // Keys reach the game while its canvas has the focus.
   canvas.addEventListener('pointerdown', () => canvas.focus());
 
@@ -97,7 +115,7 @@
     e.stopPropagation();
   }
 
-  const page = {
+  Object.assign(page, {
     dialogOpen(title, x, y, w, h, centred) {
       const box = document.createElement('div');
       box.className = 'box dialog';
@@ -251,7 +269,7 @@
       status.textContent = code === 0 ? 'The game has ended. Reload the page to play again.'
                                       : 'The game could not start (' + code + ').';
     },
-  };
+  });
   window.nubiloPage = page;
 
   // ---- the folders: /play is the working folder; "NB.dat" and replays/

@@ -1,8 +1,9 @@
 // Nubilo mini in a page. page.js has made the working folder /play before
 // this runs: the effects from the page's data, and "NB.dat" and replays/
 // leading into /save, the browser's own storage for this origin. It passes
-// the options: "--scale 2" (the canvas is the 640x480 frame, pixel for
-// pixel; the page scales its box) and "--replay FILE" for a run to watch.
+// the options: "--scale 2" (a scaled view: the canvas, as many pixels as its
+// box shows, gets the frame averaged into it as a window of that client size
+// does) and "--replay FILE" for a run to watch.
 #include <emscripten.h>
 
 #include <cstdio>

@@ -47,7 +47,8 @@ after(async () => {
 
 async function openPage(path) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 660 });
+  // The canvas 640x480, one pixel a frame pixel (tests/web/scaled_test.mjs has the other sizes).
+  await page.setViewport({ width: 640, height: 560 });
   await frameHook(page);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -78,6 +79,7 @@ test('a game with no input ends on the title with 90 and best 90, which a reload
     return r.width / r.height;
   });
   assert.equal(box, 4 / 3, 'the canvas box is the frame\'s 4:3');
+  assert.deepEqual(await page.evaluate(() => window.__frameSize), [640, 480]);
   // The title's first present shows the picture alone, the next one its numbers.
   await page.waitForFunction(() => window.__frames > 1 && window.__sinceLastFrame() > 500, { timeout: 20000 });
   const titleBefore = await frameNow(page);
@@ -194,6 +196,7 @@ test('frames of a recording watched in the page are the simulator\'s, pixel for 
     expected[t] = execFileSync('convert', [png, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
   }
   const page = await browser.newPage();
+  await page.setViewport({ width: 640, height: 560 });
   await frameHook(page, ticks);
   await page.goto(base + 'play.html?replay=/home/vendolin/watch.replay');
   await page.waitForFunction((n) => Object.keys(window.__captured).length === n, { timeout: 60000 }, ticks.length);

@@ -41,20 +41,22 @@ export async function clickFrame(page, x, y) {
   await page.mouse.up();
 }
 
-// Watches what the game presents: every frame reaches the canvas through one
-// putImageData of the whole 640x480 picture. Frames presented during the
-// ticks asked for are kept, as RGB; the last one too unless keepLast is false
-// (a benchmark's copy of every frame would cost more than the frame).
+// Watches what the game presents: the page hands every present, changed or
+// not, to nubiloFrameWatch with the canvas's whole image. Frames presented
+// during the ticks asked for are kept, as RGB; the last one too unless
+// keepLast is false (a benchmark's copy of every frame would cost more than
+// the frame).
 export async function frameHook(page, ticks = [], keepLast = true) {
   await page.evaluateOnNewDocument((wanted, keep) => {
     window.__frames = 0;
     window.__captured = {};
     window.__lastFrame = null;
+    window.__frameSize = null;
     window.__ticksAtLastFrame = -1;
     window.__firstFrameAt = 0;
     let lastAt = 0;
     const rgb = (data) => {
-      const out = new Uint8Array(640 * 480 * 3);
+      const out = new Uint8Array(data.length / 4 * 3);
       for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
         out[j] = data[i];
         out[j + 1] = data[i + 1];
@@ -62,7 +64,14 @@ export async function frameHook(page, ticks = [], keepLast = true) {
       }
       return out;
     };
-    const ticksNow = () => (window.Module && Module._pageTicks ? Module._pageTicks() : -1);
+    // -1 until the program has loaded (its exports throw before that).
+    const ticksNow = () => {
+      try {
+        return window.Module && Module._pageTicks ? Module._pageTicks() : -1;
+      } catch (e) {
+        return -1;
+      }
+    };
     Object.defineProperty(window, '__ticks', { get: ticksNow });
     window.__sinceLastFrame = () => performance.now() - lastAt;
     // Bytes to the test as base64: far faster than an array of numbers.
@@ -73,18 +82,15 @@ export async function frameHook(page, ticks = [], keepLast = true) {
     };
     window.__frameRgb = () => window.__base64(rgb(window.__lastFrame));
     window.__capturedRgb = (t) => window.__base64(window.__captured[t]);
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
-      if (image.width === 640 && image.height === 480) {
-        if (!window.__frames) window.__firstFrameAt = performance.now();
-        window.__frames++;
-        lastAt = performance.now();
-        if (keep) window.__lastFrame = image.data.slice();
-        const t = ticksNow();
-        window.__ticksAtLastFrame = t;
-        if (wanted.includes(t) && !(t in window.__captured)) window.__captured[t] = rgb(image.data);
-      }
-      return put.call(this, image, ...rest);
+    window.nubiloFrameWatch = (image) => {
+      if (!window.__frames) window.__firstFrameAt = performance.now();
+      window.__frames++;
+      lastAt = performance.now();
+      window.__frameSize = [image.width, image.height];
+      if (keep) window.__lastFrame = image.data.slice();
+      const t = ticksNow();
+      window.__ticksAtLastFrame = t;
+      if (wanted.includes(t) && !(t in window.__captured)) window.__captured[t] = rgb(image.data);
     };
   }, ticks, keepLast);
 }

@@ -116,14 +116,16 @@ test('a verified run on the ranking page opens in the page and plays as the simu
     execFileSync(sim, ['--replay', file, '--snapshot', String(t), png], { stdio: ['ignore', 'ignore', 'inherit'] });
     expected[t] = execFileSync('convert', [png, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
   }
+  // The canvas 640x480 in both pages, one pixel a frame pixel.
   const fresh = await browser.newPage();
+  await fresh.setViewport({ width: 640, height: 560 });
   await frameHook(fresh);
   await fresh.goto(base + 'play.html');
   const freshTitle = await titleFrame(fresh);
   await fresh.close();
 
   const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 700 });
+  await page.setViewport({ width: 640, height: 560 });
   await frameHook(page, ticks);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
