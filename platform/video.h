@@ -82,6 +82,10 @@ void videoSetDamage(VideoSurface* surface, const DamageList& damage);
 // in ".bmp" (any case), PNG otherwise. False (errno set) when it could not
 // write it whole; a regular file is replaced only by a whole picture.
 bool videoSaveFile(VideoSurface* surface, const char* path);
+// The same for the picture averaged into width x height as a window of that
+// client size shows it (platform/pixels/frame_scale.h); with repeatEdge the
+// last column and row stand in for themselves as there.
+bool videoSaveScaled(VideoSurface* surface, const char* path, int32_t width, int32_t height, bool repeatEdge);
 // Colour of one pixel as the display shows it; false outside the surface.
 bool videoReadPixel(VideoSurface* surface, int32_t x, int32_t y, uint8_t* r, uint8_t* g, uint8_t* b);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixels/frame_scale.h"
 #include "platform/video.h"
 
 namespace {
@@ -92,12 +93,8 @@ bool writeFile(const char* path, const std::vector<unsigned char>& bytes) {
   return ok;
 }
 
-}  // namespace
-
-bool videoSaveFile(VideoSurface* surface, const char* path) {
-  SDL_Surface* pixels = videoPixels(surface);
-  errno = EINVAL;
-  if (!pixels || !path) return false;
+// Any picture as 24-bit RGB.
+bool savePicture(SDL_Surface* pixels, const char* path) {
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGB24, 0);
   if (!rgb) return false;
   MemoryFile file;
@@ -120,4 +117,31 @@ bool videoSaveFile(VideoSurface* surface, const char* path) {
   SDL_FreeSurface(rgb);
   errno = EIO;
   return ok && writeFile(path, file.bytes);
+}
+
+}  // namespace
+
+bool videoSaveFile(VideoSurface* surface, const char* path) {
+  SDL_Surface* pixels = videoPixels(surface);
+  errno = EINVAL;
+  if (!pixels || !path) return false;
+  return savePicture(pixels, path);
+}
+
+bool videoSaveScaled(VideoSurface* surface, const char* path, int32_t width, int32_t height, bool repeatEdge) {
+  SDL_Surface* pixels = videoPixels(surface);
+  errno = EINVAL;
+  if (!pixels || !path || width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+  std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
+  FrameScaler* scaler = frameScalerCreate();
+  const PlatformRect source = {0, 0, pixels->w, pixels->h}, dest = {0, 0, width, height};
+  frameScale(scaler, texels.data(), width * 4, width, height, pixels, &source, &dest, repeatEdge);
+  frameScalerRelease(scaler);
+  SDL_Surface* scaled =
+      SDL_CreateRGBSurfaceWithFormatFrom(texels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+  errno = ENOMEM;
+  if (!scaled) return false;
+  bool ok = savePicture(scaled, path);
+  SDL_FreeSurface(scaled);
+  return ok;
 }

@@ -34,4 +34,4 @@ NUBILO_HOST_BUILD="$top/build" "$top/scripts/web.sh" --tests
 ctest --test-dir "$top/build-web/game" --output-on-failure --timeout 300
 NUBILO_WEB_DIR="$top/build-web" NUBILO_PUPPETEER="$top/build-web/npm/node_modules/puppeteer-core" \
   NUBILO_SIM="$top/build/tools/sim/nubilo-sim-snapshot" node --test \
-  "$top/tests/web/browser_test.mjs" "$top/tests/web/watch_test.mjs"
+  "$top/tests/web/browser_test.mjs" "$top/tests/web/watch_test.mjs" "$top/tests/web/scaled_test.mjs"

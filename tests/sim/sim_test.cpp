@@ -143,6 +143,11 @@ TEST(Sim, BadArgumentsExitWithTwoAndOneLine) {
       {"--seed", "1", "--score"},
       {"--seed", "1", "--snapshot", "0", "x.png"},
       {"--seed", "1", "--snapshot", "3"},
+      {"--seed", "1", "--client", "320x240"},
+      {"--seed", "1", "--snapshot", "3", "x.png", "--client", "320"},
+      {"--seed", "1", "--snapshot", "3", "x.png", "--client", "0x240"},
+      {"--seed", "1", "--snapshot", "3", "x.png", "--client", "320x16385"},
+      {"--seed", "1", "--snapshot", "3", "x.png", "--client", "320x"},
       {"--seed", "1", "extra"},
       {"--bogus", "1"}};
   for (const auto& args : cases) {
@@ -179,6 +184,22 @@ TEST(Sim, SnapshotWritesTheFrameAfterTheGivenTick) {
   char magic[4] = {};
   in.read(magic, 4);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// The picture a window of that client size shows: the browser tests compare
+// the page's canvas with it byte for byte.
+TEST(Sim, SnapshotWithAClientSizeIsThatLarge) {
+  const std::string png = scratchDir() + "/scaled.png";
+  const SimRun run = runSim({"--seed", "1", "--snapshot", "3", png, "--client", "452x339"}, repeatLine("0 0 0", 5));
+  if (run.exitCode == 2 && run.out.empty()) GTEST_SKIP() << "no headless display: " << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::ifstream in(png, std::ios::binary);
+  unsigned char head[24] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  auto be32 = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(head) + 12, 4), "IHDR");
+  EXPECT_EQ(be32(16), 452);
+  EXPECT_EQ(be32(20), 339);
 }
 
 TEST(Sim, SnapshotThatCannotBeWrittenOrIsNeverReachedExitsWithTwo) {

@@ -50,6 +50,7 @@ export async function frameHook(page, ticks = [], keepLast = true) {
   await page.evaluateOnNewDocument((wanted, keep) => {
     window.__frames = 0;
     window.__captured = {};
+    window.__capturedSize = {};
     window.__lastFrame = null;
     window.__frameSize = null;
     window.__ticksAtLastFrame = -1;
@@ -90,7 +91,10 @@ export async function frameHook(page, ticks = [], keepLast = true) {
       if (keep) window.__lastFrame = image.data.slice();
       const t = ticksNow();
       window.__ticksAtLastFrame = t;
-      if (wanted.includes(t) && !(t in window.__captured)) window.__captured[t] = rgb(image.data);
+      if (wanted.includes(t) && !(t in window.__captured)) {
+        window.__captured[t] = rgb(image.data);
+        window.__capturedSize[t] = [image.width, image.height];
+      }
     };
   }, ticks, keepLast);
 }

@@ -69,7 +69,7 @@ std::string playGame(Reader* reader, uint32_t seed, int32_t startScore, const Si
     }
     writeRow(stdout, world, result.effects);
     if (options.snapshot && !snapped && world.tickCount == options.snapshotTick) {
-      if (!saveSnapshot(options.snapshotFile, world))
+      if (!saveSnapshot(options.snapshotFile, world, options.clientWidth, options.clientHeight))
         return std::string("cannot write snapshot ") + options.snapshotFile + ": " + std::strerror(errno);
       snapped = true;
     }
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   SimOptions options;
   std::string error;
   if (!parseOptions(argc, argv, &options, &error)) {
-    return fail(error + " (usage: nubilo-sim {--seed N [--score S] | --replay FILE} [--snapshot T FILE]"
+    return fail(error + " (usage: nubilo-sim {--seed N [--score S] | --replay FILE} [--snapshot T FILE [--client WxH]]"
                         " | --games N --seed-base B [--score S])");
   }
   // Without a snapshot no display is made, and every drawing is skipped.

@@ -48,10 +48,26 @@ bool parseOptions(int argc, char** argv, SimOptions* options, std::string* error
       options->snapshot = true;
       options->snapshotTick = t;
       options->snapshotFile = argv[++i];
+    } else if (arg == "--client" && hasValue) {
+      // WxH, each 1..16384.
+      const std::string size = argv[++i];
+      const size_t x = size.find('x');
+      int64_t w = 0, h = 0;
+      if (x == std::string::npos || !parseInt64(size.substr(0, x).c_str(), 1, 16384, &w) ||
+          !parseInt64(size.substr(x + 1).c_str(), 1, 16384, &h)) {
+        *error = "bad client size: " + size;
+        return false;
+      }
+      options->clientWidth = static_cast<int32_t>(w);
+      options->clientHeight = static_cast<int32_t>(h);
     } else {
       *error = "unknown or incomplete argument: " + arg;
       return false;
     }
+  }
+  if (options->clientWidth && !options->snapshot) {
+    *error = "--client goes with --snapshot";
+    return false;
   }
   // Many games: block i of the input with seed B + i, each as --seed would play it.
   if (options->games > 0 || haveBase) {

@@ -18,6 +18,7 @@ struct SimOptions {
   bool snapshot = false;
   int64_t snapshotTick = 0;
   const char* snapshotFile = nullptr;
+  int32_t clientWidth = 0, clientHeight = 0;  // --client: the snapshot as a window of that size shows it
   const char* replayFile = nullptr;  // seed, score and input lines from a recording
   int64_t games = 0;                  // with --games: blocks of input, one game each
   uint32_t seedBase = 0;
@@ -28,6 +29,7 @@ bool parseOptions(int argc, char** argv, SimOptions* options, std::string* error
 // whole run (same arguments, same standard input) to nubilo-sim-snapshot
 // beside it, and comes back from openSnapshotDisplay only when that fails.
 bool openSnapshotDisplay(char** argv, std::string* error);
-// Composes the frame of the world and writes it.
-bool saveSnapshot(const char* file, const World& world);
+// Composes the frame of the world and writes it; with a client size, as a
+// window of that client size shows it.
+bool saveSnapshot(const char* file, const World& world, int32_t clientWidth, int32_t clientHeight);
 void releaseSnapshotDisplay(void);

@@ -2,6 +2,7 @@
 #include "display/compose.h"
 #include "display/surfaces.h"
 #include "platform/font.h"
+#include "platform/video.h"
 #include "tools/sim/sim.h"
 #include "view/game_window.h"
 
@@ -15,8 +16,9 @@ bool openSnapshotDisplay(char**, std::string* error) {
   return true;
 }
 
-bool saveSnapshot(const char* file, const World& world) {
+bool saveSnapshot(const char* file, const World& world, int32_t clientWidth, int32_t clientHeight) {
   composeFrame(world);
+  if (clientWidth > 0) return videoSaveScaled(backBuffer, file, clientWidth, clientHeight, backBufferEdgeLeftOver);
   return saveBackBuffer(file);
 }
 

@@ -22,6 +22,6 @@ bool openSnapshotDisplay(char** argv, std::string* error) {
   return false;
 }
 
-bool saveSnapshot(const char*, const World&) { return false; }
+bool saveSnapshot(const char*, const World&, int32_t, int32_t) { return false; }
 
 void releaseSnapshotDisplay(void) {}
