@@ -84,10 +84,11 @@ async function main() {
       await cdp.send('Performance.enable');
       const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
       await page.goto(base + 'play.html?replay=/home/vendolin/watch.replay');
-      await page.waitForFunction(() => window.__ticks >= 10, { timeout: 30000 });
+      // Polled by time: a poll every animation frame would add its own calls to what is measured.
+      await page.waitForFunction(() => window.__ticks >= 10, { timeout: 30000, polling: 100 });
       const t0 = await page.evaluate(() => window.__ticks);
       const busy0 = await metric('TaskDuration'), script0 = await metric('ScriptDuration');
-      await page.waitForFunction(() => window.__ticks >= 130, { timeout: 60000 });
+      await page.waitForFunction(() => window.__ticks >= 130, { timeout: 60000, polling: 100 });
       const t1 = await page.evaluate(() => window.__ticks);
       const busy1 = await metric('TaskDuration'), script1 = await metric('ScriptDuration');
       const canvas = await page.evaluate(() => window.__frameSize.join('x'));
