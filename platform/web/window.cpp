@@ -61,13 +61,14 @@ void wantedSize(int* width, int* height) {
 }
 
 // 0x00RRGGBB texels, as the scaler writes them, into the canvas's R, G, B, A
-// bytes, in place.
+// bytes, in place. A texel already turned has its alpha byte set and is left
+// alone, so rectangles that overlap are turned once.
 void toCanvasBytes(PlatformWindow* w, const PlatformRect& r) {
   for (int y = r.top; y < r.bottom; ++y) {
     uint32_t* p = w->image.data() + static_cast<size_t>(y) * w->width;
     for (int x = r.left; x < r.right; ++x) {
       uint32_t t = p[x];
-      p[x] = 0xFF000000u | (t & 0xFFu) << 16 | (t & 0xFF00u) | (t >> 16 & 0xFFu);
+      if (t >> 24 == 0) p[x] = 0xFF000000u | (t & 0xFFu) << 16 | (t & 0xFF00u) | (t >> 16 & 0xFFu);
     }
   }
 }
@@ -181,7 +182,7 @@ bool windowSystemFailed(void) { return systemFailed; }
 void windowPictureLost(void) { ++pictureLosses; }
 
 bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest,
-                   bool repeatEdge) {
+                   bool repeatEdge, const PlatformRect* damage, int damageCount) {
   if (!window || !pixels || !source || !dest) return false;
   if (source->left < 0 || source->top < 0 || source->right > pixels->w || source->bottom > pixels->h ||
       source->left >= source->right || source->top >= source->bottom)
@@ -201,8 +202,8 @@ bool windowPresent(PlatformWindow* window, SDL_Surface* pixels, const PlatformRe
   if (window->shownLosses != pictureLosses) frameChangesForget(window->changes);
   window->shownLosses = pictureLosses;
   if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return false;
-  bool whole = frameScaleChanged(window->changes, window->scaler, window->image.data(), width * 4, width, height,
-                                 pixels, source, dest, repeatEdge, &window->changed);
+  bool whole = frameScaleDamaged(window->changes, window->scaler, window->image.data(), width * 4, width, height,
+                                 pixels, source, dest, repeatEdge, damage, damageCount, &window->changed);
   if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   if (whole) window->changed.assign(1, PlatformRect{0, 0, width, height});
   for (const PlatformRect& r : window->changed) toCanvasBytes(window, r);
