@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/compose_cache.h"
 #include "platform/display_probe.h"
 #include "platform/events.h"
 #include "platform/frame_hints.h"
@@ -157,6 +158,7 @@ int tooBigScreenW = 0, tooBigScreenH = 0;
 // Starts SDL's video on a display that answers and shows something; false
 // (and systemFailed) otherwise. Each success wants its SDL_QuitSubSystem.
 bool startVideo(void) {
+  offerComposeCache();
   if (!displayAnswersWithin(displayAnswerMs)) {
     SDL_SetError("the display did not answer within %d ms", displayAnswerMs);
     systemFailed = true;
