@@ -21,7 +21,7 @@ case "${1:-}" in
     packages=(
       "${build[@]}" "${game[@]}" "${server[@]}" timgm6mb-soundfont
       libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
-      xvfb xauth x11-utils xdotool imagemagick openbox pulseaudio
+      xvfb xauth x11-utils x11-xkb-utils xdotool imagemagick openbox pulseaudio
       dpkg-dev lintian desktop-file-utils appstream man-db debootstrap
       chromium
     ) ;;
