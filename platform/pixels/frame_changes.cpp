@@ -14,6 +14,9 @@ namespace {
 
 constexpr int blockSide = 8;
 constexpr int tileWidth = 32, tileHeight = 16;
+// Changed cells of one written rectangle shown as rectangles of their own,
+// up to this many; and client rectangles joined where they overlap, up to so many.
+constexpr size_t maxCellRects = 12, maxJoined = 48;
 
 struct Shown {
   uint32_t* texels = nullptr;
@@ -91,7 +94,8 @@ struct FrameChanges {
   Shown mapped;
   bool mapValid = false;
   std::vector<int> colFirst, colLast, rowFirst, rowLast;
-  std::vector<PlatformRect> work;
+  std::vector<PlatformRect> work, found;
+  std::vector<uint8_t> marks;
 };
 
 FrameChanges* frameChangesCreate(void) { return new FrameChanges; }
@@ -245,29 +249,64 @@ bool clientSpan(const std::vector<int>& first, const std::vector<int>& last, int
   return lo <= hi;
 }
 
-// The pixels of r that differ from the copy, as a rectangle (empty for none);
-// the copy takes them.
-PlatformRect changedWithin(PlatformRect r, const SDL_Surface* pixels, const PlatformRect* source, uint8_t* copy,
-                           size_t copyRowBytes) {
+// The pixels of r that differ from the copy, as rectangles of whole cells
+// of the frame (cellWidth x cellHeight, clipped to r), those of one run of
+// cells below another of the same width joined; the copy takes them. Their
+// box is *box (empty for none).
+constexpr int cellWidth = 16, cellHeight = 8;
+
+void changedCells(PlatformRect r, const SDL_Surface* pixels, const PlatformRect* source, uint8_t* copy,
+                  size_t copyRowBytes, std::vector<uint8_t>* marks, std::vector<PlatformRect>* out, PlatformRect* box) {
   const int bpp = pixels->format->BytesPerPixel;
   const size_t bytes = static_cast<size_t>(r.right - r.left) * bpp;
-  PlatformRect found = {r.right, r.bottom, r.left, r.top};
-  for (int row = r.top; row < r.bottom; ++row) {
-    const uint8_t* fresh = static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(row) * pixels->pitch +
-                           static_cast<ptrdiff_t>(r.left) * bpp;
-    uint8_t* old =
-        copy + static_cast<size_t>(row - source->top) * copyRowBytes + static_cast<size_t>(r.left - source->left) * bpp;
-    if (std::memcmp(fresh, old, bytes) == 0) continue;
-    size_t a = 0, b = bytes;
-    while (fresh[a] == old[a]) ++a;
-    while (fresh[b - 1] == old[b - 1]) --b;
-    found.left = SDL_min(found.left, r.left + static_cast<int>(a / bpp));
-    found.right = SDL_max(found.right, r.left + static_cast<int>((b + bpp - 1) / bpp));
-    found.top = SDL_min(found.top, row);
-    found.bottom = row + 1;
-    std::memcpy(old + a, fresh + a, b - a);
+  const int firstCell = r.left / cellWidth, cells = (r.right - 1) / cellWidth - firstCell + 1;
+  *box = PlatformRect{0, 0, 0, 0};
+  size_t previousBand = out->size(), thisBand = out->size();
+  for (int top = r.top; top < r.bottom;) {
+    const int bottom = SDL_min(r.bottom, (top / cellHeight + 1) * cellHeight);
+    marks->assign(static_cast<size_t>(cells), 0);
+    bool any = false;
+    for (int row = top; row < bottom; ++row) {
+      const uint8_t* fresh = static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(row) * pixels->pitch +
+                             static_cast<ptrdiff_t>(r.left) * bpp;
+      uint8_t* old = copy + static_cast<size_t>(row - source->top) * copyRowBytes +
+                     static_cast<size_t>(r.left - source->left) * bpp;
+      if (std::memcmp(fresh, old, bytes) == 0) continue;
+      for (int cell = 0; cell < cells; ++cell) {
+        const int from = SDL_max(r.left, (firstCell + cell) * cellWidth) - r.left;
+        const int to = SDL_min(r.right, (firstCell + cell + 1) * cellWidth) - r.left;
+        const size_t at = static_cast<size_t>(from) * bpp, n = static_cast<size_t>(to - from) * bpp;
+        if (std::memcmp(fresh + at, old + at, n) == 0) continue;
+        std::memcpy(old + at, fresh + at, n);
+        (*marks)[static_cast<size_t>(cell)] = 1;
+        any = true;
+      }
+    }
+    previousBand = thisBand;
+    thisBand = out->size();
+    for (int cell = 0; any && cell < cells;) {
+      if (!(*marks)[static_cast<size_t>(cell)]) {
+        ++cell;
+        continue;
+      }
+      int end = cell;
+      while (end < cells && (*marks)[static_cast<size_t>(end)]) ++end;
+      const PlatformRect found = {SDL_max(r.left, (firstCell + cell) * cellWidth), top,
+                                  SDL_min(r.right, (firstCell + end) * cellWidth), bottom};
+      *box = rectBounds(*box, found);
+      bool joined = false;
+      for (size_t k = previousBand; k < thisBand && !joined; ++k) {
+        PlatformRect& above = (*out)[k];
+        if (above.left == found.left && above.right == found.right && above.bottom == top) {
+          above.bottom = bottom;
+          joined = true;
+        }
+      }
+      if (!joined) out->push_back(found);
+      cell = end;
+    }
+    top = bottom;
   }
-  return found;
 }
 
 }  // namespace
@@ -293,19 +332,29 @@ bool frameScaleDamaged(FrameChanges* c, FrameScaler* scaler, uint32_t* texels, i
     c->mapValid = true;
   }
   const size_t copyRowBytes = static_cast<size_t>(srcW) * pixels->format->BytesPerPixel;
+  auto toClient = [&](const PlatformRect& r, PlatformRect* out) {
+    return clientSpan(c->colFirst, c->colLast, r.left - source->left, r.right - source->left, &out->left,
+                      &out->right) &&
+           clientSpan(c->rowFirst, c->rowLast, r.top - source->top, r.bottom - source->top, &out->top, &out->bottom);
+  };
   c->work.clear();
   for (int i = 0; i < damageCount; ++i) {
     const PlatformRect in = rectIntersect(damage[i], *source);
     if (rectEmpty(in)) continue;
-    const PlatformRect r = changedWithin(in, pixels, source, c->copy.data(), copyRowBytes);
-    if (rectEmpty(r)) continue;
-    PlatformRect out;
-    if (!clientSpan(c->colFirst, c->colLast, r.left - source->left, r.right - source->left, &out.left, &out.right) ||
-        !clientSpan(c->rowFirst, c->rowLast, r.top - source->top, r.bottom - source->top, &out.top, &out.bottom))
-      continue;
-    c->work.push_back(out);
+    c->found.clear();
+    PlatformRect box;
+    changedCells(in, pixels, source, c->copy.data(), copyRowBytes, &c->marks, &c->found, &box);
+    // Past a few rectangles, the box of them is cheaper to send than each.
+    if (c->found.size() > maxCellRects) {
+      c->found.clear();
+      c->found.push_back(box);
+    }
+    for (const PlatformRect& r : c->found) {
+      PlatformRect out;
+      if (toClient(r, &out)) c->work.push_back(out);
+    }
   }
-  rectsJoin(&c->work);
+  if (c->work.size() <= maxJoined) rectsJoin(&c->work);
   for (const PlatformRect& r : c->work) {
     // The rectangle's client pixels, averaged as the whole frame would have them.
     uint32_t* at =

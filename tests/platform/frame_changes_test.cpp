@@ -35,14 +35,17 @@ SDL_Surface* makeFrame(const Layout& l, std::mt19937& random) {
   return s;
 }
 
-// A frame changes by a few filled rectangles and stray pixels, or not at all.
-void changeFrame(SDL_Surface* s, std::mt19937& random, bool whole) {
+// A frame changes by a few filled rectangles and stray pixels, or not at all;
+// *filled lists the rectangles, or is -1 long when the whole frame changed.
+void changeFrame(SDL_Surface* s, std::mt19937& random, bool whole, std::vector<PlatformRect>* filled = nullptr) {
+  if (filled) filled->clear();
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
   int kind = whole ? 0 : pick(5);
   if (kind == 0) {
     for (int y = 0; y < s->h; ++y)
       for (int x = 0; x < s->w * s->format->BytesPerPixel; ++x)
         static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = static_cast<uint8_t>(random());
+    if (filled) filled->push_back(PlatformRect{-1, -1, -1, -1});
     return;
   }
   if (kind == 1) return;  // the same picture again
@@ -50,6 +53,8 @@ void changeFrame(SDL_Surface* s, std::mt19937& random, bool whole) {
   for (int i = 0; i < rects; ++i) {
     SDL_Rect r = {pick(s->w), pick(s->h), 1 + pick(kind == 2 ? 2 : s->w / 3 + 1), 1 + pick(kind == 2 ? 2 : s->h / 3 + 1)};
     SDL_FillRect(s, &r, random());
+    // Told a little more than was written, as a caller that knows only the sprite boxes is.
+    if (filled) filled->push_back(PlatformRect{r.x - pick(3), r.y - pick(3), r.x + r.w + pick(3), r.y + r.h + pick(3)});
   }
 }
 
@@ -76,8 +81,9 @@ Layout randomLayout(std::mt19937& random) {
   return l;
 }
 
-// Runs one sequence; false at the first step where the images part.
-::testing::AssertionResult runSequence(const Layout& l, int steps, std::mt19937& random) {
+// Runs one sequence; false at the first step where the images part. With
+// damage the present is told the rectangles written, instead of comparing.
+::testing::AssertionResult runSequence(const Layout& l, int steps, std::mt19937& random, bool damage = false) {
   SDL_Surface* frame = makeFrame(l, random);
   if (!frame) return ::testing::AssertionFailure() << "no surface";
   const int pitch = l.width * 4 + 4 * static_cast<int>(random() % 3);
@@ -85,18 +91,22 @@ Layout randomLayout(std::mt19937& random) {
   FrameScaler* partScaler = frameScalerCreate();
   FrameScaler* wholeScaler = frameScalerCreate();
   FrameChanges* changes = frameChangesCreate();
-  std::vector<PlatformRect> rects;
+  std::vector<PlatformRect> rects, filled;
   ::testing::AssertionResult result = ::testing::AssertionSuccess();
   for (int step = 0; step < steps && result; ++step) {
-    changeFrame(frame, random, step == 0);
+    changeFrame(frame, random, step == 0, &filled);
+    const bool wroteAll = !filled.empty() && filled[0].left == -1;
     // Now and then the image is lost, as when the window is uncovered.
     if (step > 0 && random() % 9 == 0) {
       frameChangesForget(changes);
       std::fill(kept.begin(), kept.end(), 0x12345678);
     }
     before = kept;
-    bool all = frameScaleChanged(changes, partScaler, kept.data(), pitch, l.width, l.height, frame, &l.source, &l.dest,
-                                 l.repeatEdge, &rects);
+    bool all = damage ? frameScaleDamaged(changes, partScaler, kept.data(), pitch, l.width, l.height, frame, &l.source,
+                                          &l.dest, l.repeatEdge, filled.data(),
+                                          wroteAll ? -1 : static_cast<int>(filled.size()), &rects)
+                      : frameScaleChanged(changes, partScaler, kept.data(), pitch, l.width, l.height, frame, &l.source,
+                                          &l.dest, l.repeatEdge, &rects);
     frameScale(wholeScaler, whole.data(), pitch, l.width, l.height, frame, &l.source, &l.dest, l.repeatEdge);
     for (int y = 0; y < l.height && result; ++y)
       for (int x = 0; x < l.width && result; ++x) {
@@ -128,6 +138,14 @@ TEST(FrameChanges, RandomSequencesMatchWholePresents) {
   for (int i = 0; i < 3000; ++i) {
     Layout l = randomLayout(random);
     ASSERT_TRUE(runSequence(l, 6, random)) << "sequence " << i;
+  }
+}
+
+TEST(FrameChanges, RandomSequencesToldWhatWasWrittenMatchWholePresents) {
+  std::mt19937 random(20270103);
+  for (int i = 0; i < 3000; ++i) {
+    Layout l = randomLayout(random);
+    ASSERT_TRUE(runSequence(l, 6, random, true)) << "sequence " << i;
   }
 }
 
