@@ -17,6 +17,8 @@ constexpr int tileWidth = 32, tileHeight = 16;
 // Changed cells of one written rectangle shown as rectangles of their own,
 // up to this many; and client rectangles joined where they overlap, up to so many.
 constexpr size_t maxCellRects = 12, maxJoined = 48;
+// A list of written rectangles is used while it covers at most this part of the frame.
+constexpr int64_t mostTold = 8;
 
 struct Shown {
   uint32_t* texels = nullptr;
@@ -276,7 +278,7 @@ void changedCells(PlatformRect r, const SDL_Surface* pixels, const PlatformRect*
         const int from = SDL_max(r.left, (firstCell + cell) * cellWidth) - r.left;
         const int to = SDL_min(r.right, (firstCell + cell + 1) * cellWidth) - r.left;
         const size_t at = static_cast<size_t>(from) * bpp, n = static_cast<size_t>(to - from) * bpp;
-        if (std::memcmp(fresh + at, old + at, n) == 0) continue;
+        if (sameBytes(fresh + at, old + at, n)) continue;
         std::memcpy(old + at, fresh + at, n);
         (*marks)[static_cast<size_t>(cell)] = 1;
         any = true;
@@ -315,7 +317,13 @@ bool frameScaleDamaged(FrameChanges* c, FrameScaler* scaler, uint32_t* texels, i
                        const SDL_Surface* pixels, const PlatformRect* source, const PlatformRect* dest, bool repeatEdge,
                        const PlatformRect* damage, int damageCount, std::vector<PlatformRect>* changed) {
   const Shown now = shownOf(texels, pitch, width, height, pixels, source, dest, repeatEdge);
-  if (damageCount < 0 || (damageCount > 0 && !damage) || !c->valid || !sameShown(c->shown, now))
+  // Comparing the whole frame with the copy runs at memory speed and leaves
+  // wide runs of tiles to average, which costs less than many small
+  // rectangles: the list pays only when it covers little of the frame.
+  int64_t told = 0;
+  for (int i = 0; i < damageCount && damage; ++i) told += rectArea(rectIntersect(damage[i], *source));
+  if (damageCount < 0 || (damageCount > 0 && !damage) || !c->valid || !sameShown(c->shown, now) ||
+      told > rectArea(*source) / mostTold)
     return frameScaleChanged(c, scaler, texels, pitch, width, height, pixels, source, dest, repeatEdge, changed);
   changed->clear();
   const int srcW = source->right - source->left, srcH = source->bottom - source->top;

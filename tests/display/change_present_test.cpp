@@ -212,13 +212,20 @@ TEST_P(ChangePresent, RandomGamesShowWhatWholeFramesShow) {
         releaseDisplay();
         openDisplay();
         ref.make();
+      } else if (what <= 8) {
+        // Only the player moves (or the score changes), as in a frame where little else does.
+        action = "player moves";
+        world.playerX += pick(-7, 7);
+        world.playerY += pick(-7, 7);
+        if (what == 8) world.score += pick(1, 250);
       } else {
         action = falling ? "fall" : "tick";
         if (falling && fallFrame < fallFrameCount) {
           stepFallFrame(world, fallFrame++);
         } else if (!falling) {
           falling = stepTick(world, TickInput{pick(0, 320), pick(0, 240), pick(0, 2) == 0}).gameOver;
-          if (falling) continue;  // no frame of that tick is shown
+          // No frame of that tick is shown: the fall's first follows.
+          if (falling) stepFallFrame(world, fallFrame++);
         }
       }
       if (titleUp || (action != "paused" && action != "picture lost")) composeFrame(world);
