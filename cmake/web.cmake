@@ -45,7 +45,8 @@ endfunction()
 # dialog's own drawing and editing (the page's form does both), PNG snapshots.
 nubilo_web_sources(platform_srcs platform SUBSTITUTES platform/web
   DROP music_synth.cpp midi_programs.cpp audio_device.cpp audio_effects.cpp audio_segments.cpp audio_synth.cpp
-  soundfonts.cpp music_render.cpp music_cache.cpp dialog/dialog_draw.cpp dialog/dialog_edit.cpp video_file.cpp)
+  soundfonts.cpp music_render.cpp music_cache.cpp dialog/dialog_draw.cpp dialog/dialog_edit.cpp video_file.cpp
+  display_greeting.cpp)
 nubilo_web_sources(encoding_srcs encoding SUBSTITUTES encoding/web)
 nubilo_web_sources(view_srcs view)
 nubilo_web_sources(display_srcs display)

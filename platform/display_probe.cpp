@@ -16,10 +16,13 @@
 
 #include <cerrno>
 
+#include "platform/display_greeting.h"
+
 namespace {
 
-pid_t holder = -1;   // the child holding its connection open
-int holdWrite = -1;  // closed to let it go
+int heldSocket = -1;  // the greeted connection, held open
+pid_t holder = -1;    // the child holding its connection open
+int holdWrite = -1;   // closed to let it go
 
 bool x11WouldBeUsed(void) {
   const char* display = SDL_getenv("DISPLAY");
@@ -50,13 +53,20 @@ bool answeredBy(int fd, long long deadline) {
 
 }  // namespace
 
-// The connect is tried in a child process, not on a thread: once a process
-// has made a thread, every character its streams read takes a lock, and the
-// display library's start reads the input method's compose table (about a
-// million characters) that way, a third more of the whole start.
+// The server is greeted on a socket of our own where its address allows;
+// otherwise the display library connects in a child process, not on a
+// thread: once a process has made a thread, every character its streams read
+// takes a lock, and the display library's start reads the input method's
+// compose table (about a million characters) that way, a third more of the
+// whole start.
 bool displayAnswersWithin(int milliseconds) {
   endDisplayProbe();
   if (!x11WouldBeUsed()) return true;
+  DisplayAddress address;
+  if (parseDisplayAddress(SDL_getenv("DISPLAY"), &address)) {
+    int greeted = greetDisplay(address, milliseconds, &heldSocket);
+    if (greeted >= 0) return greeted == 1;
+  }
   static void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (!x11) return true;
   auto openDisplay = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
@@ -102,6 +112,8 @@ bool displayAnswersWithin(int milliseconds) {
 }
 
 void endDisplayProbe(void) {
+  if (heldSocket >= 0) close(heldSocket);
+  heldSocket = -1;
   if (holdWrite >= 0) close(holdWrite);
   holdWrite = -1;
   if (holder > 0) {
