@@ -10,15 +10,10 @@
 //   the ticks of a watched recording, divided by the ticks, with the canvas
 //   WIDTHS wide (default 640,800,1280: 1:1, 1.25 and 2 times the frame).
 // Environment as for tests/web/browser_test.mjs.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, copyFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launchBrowser, freePort, frameHook } from '../../tests/web/page_driver.mjs';
+import { mkdirSync, copyFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchBrowser, frameHook, startRankingServer, stopRankingServer, top } from '../../tests/web/page_driver.mjs';
 
-const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const web = process.env.NUBILO_WEB_DIR || join(top, 'build-web');
 const loads = Number(process.argv[2] || 5);
 // Canvas widths (CSS pixels, one device pixel each) for the per-tick figure.
 const sizes = (process.argv[3] || '640,800,1280').split(',').map(Number);
@@ -29,16 +24,8 @@ function median(values) {
 }
 
 async function main() {
-  const data = mkdtempSync(join(tmpdir(), 'nubilo-web-bench-'));
-  const port = await freePort();
-  const server = spawn(join(top, 'scripts', 'ranking-server.sh'), ['--port', String(port), '--data', data],
-    { env: { ...process.env, NUBILO_WEB_DIR: web }, stdio: ['ignore', 'pipe', 'inherit'] });
-  await new Promise((resolve, reject) => {
-    let seen = '';
-    server.stdout.on('data', (c) => { seen += c; if (seen.includes('Play in the browser')) resolve(); });
-    server.on('exit', (code) => reject(new Error('ranking server ended with ' + code)));
-  });
-  const base = `http://127.0.0.1:${port}/home/vendolin/`;
+  const server = await startRankingServer('nubilo-web-bench-');
+  const { data, base } = server;
   mkdirSync(join(data, 'www', 'home', 'vendolin'), { recursive: true });
   copyFileSync(join(top, 'tests', 'web', 'watch.replay'), join(data, 'www', 'home', 'vendolin', 'watch.replay'));
   const browser = await launchBrowser();
@@ -99,10 +86,7 @@ async function main() {
     }
   } finally {
     await browser.close();
-    const ended = new Promise((resolve) => server.on('exit', resolve));
-    server.kill('SIGTERM');
-    await ended;
-    rmSync(data, { recursive: true, force: true });
+    await stopRankingServer(server);
   }
 }
 

@@ -2,6 +2,11 @@
 // browser of its own is downloaded), for the browser tests and benchmarks.
 import { createServer } from 'node:net';
 import { createRequire } from 'node:module';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const require = createRequire(import.meta.url);
 const puppeteer = require(process.env.NUBILO_PUPPETEER || 'puppeteer-core');
@@ -26,6 +31,43 @@ export function freePort() {
       s.close(() => resolve(port));
     });
   });
+}
+
+// The repository, the built page (NUBILO_WEB_DIR, build-web/) and the native
+// simulator that makes reference frames (NUBILO_SIM).
+export const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const web = process.env.NUBILO_WEB_DIR || join(top, 'build-web');
+export const sim = process.env.NUBILO_SIM || join(web, 'host', 'tools', 'sim', 'nubilo-sim-snapshot');
+
+// A loopback ranking server of the caller's own (lighttpd and the CGI
+// programs, as scripts/ranking-server.sh runs them, serving the built page),
+// on a fresh data folder named after prefix; resolves once it serves.
+export async function startRankingServer(prefix) {
+  const data = mkdtempSync(join(tmpdir(), prefix));
+  const port = await freePort();
+  const child = spawn(join(top, 'scripts', 'ranking-server.sh'), ['--port', String(port), '--data', data],
+    { env: { ...process.env, NUBILO_WEB_DIR: web }, stdio: ['ignore', 'pipe', 'inherit'] });
+  await new Promise((resolve, reject) => {
+    let seen = '';
+    child.stdout.on('data', (chunk) => {
+      seen += chunk;
+      if (seen.includes('Play in the browser')) resolve();
+    });
+    child.on('exit', (code) => reject(new Error('ranking server ended with ' + code + ': ' + seen)));
+  });
+  const origin = `http://127.0.0.1:${port}`;
+  return { child, data, origin, base: origin + '/home/vendolin/' };
+}
+
+// Stops the server and removes its data folder.
+export async function stopRankingServer(server) {
+  if (!server) return;
+  if (server.child.exitCode === null) {
+    const ended = new Promise((resolve) => server.child.on('exit', resolve));
+    server.child.kill('SIGTERM');
+    await ended;
+  }
+  rmSync(server.data, { recursive: true, force: true });
 }
 
 // A click on the canvas at a pixel of the 640x480 frame.

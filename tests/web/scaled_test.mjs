@@ -8,34 +8,18 @@
 // simulator that makes the reference frames.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, copyFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launchBrowser, freePort, clickFrame, frameHook } from './page_driver.mjs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, copyFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchBrowser, clickFrame, frameHook, startRankingServer, stopRankingServer, top, sim } from './page_driver.mjs';
 
-const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const web = process.env.NUBILO_WEB_DIR || join(top, 'build-web');
-const sim = process.env.NUBILO_SIM || join(web, 'host', 'tools', 'sim', 'nubilo-sim-snapshot');
 const recording = join(top, 'tests', 'web', 'watch.replay');
 
 let server, browser, base, data;
 
 before(async () => {
-  data = mkdtempSync(join(tmpdir(), 'nubilo-scaled-'));
-  const port = await freePort();
-  server = spawn(join(top, 'scripts', 'ranking-server.sh'), ['--port', String(port), '--data', data],
-    { env: { ...process.env, NUBILO_WEB_DIR: web }, stdio: ['ignore', 'pipe', 'inherit'] });
-  await new Promise((resolve, reject) => {
-    let seen = '';
-    server.stdout.on('data', (chunk) => {
-      seen += chunk;
-      if (seen.includes('Play in the browser')) resolve();
-    });
-    server.on('exit', (code) => reject(new Error('ranking server ended with ' + code + ': ' + seen)));
-  });
-  base = `http://127.0.0.1:${port}/home/vendolin/`;
+  server = await startRankingServer('nubilo-scaled-');
+  ({ data, base } = server);
   mkdirSync(join(data, 'www', 'home', 'vendolin'), { recursive: true });
   copyFileSync(recording, join(data, 'www', 'home', 'vendolin', 'watch.replay'));
   browser = await launchBrowser();
@@ -43,12 +27,7 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  if (server && server.exitCode === null) {
-    const ended = new Promise((resolve) => server.on('exit', resolve));
-    server.kill('SIGTERM');
-    await ended;
-  }
-  if (data) rmSync(data, { recursive: true, force: true });
+  await stopRankingServer(server);
 });
 
 // The simulator's frame after tick t as a window of a w x h client shows it, RGB.
