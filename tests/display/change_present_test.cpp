@@ -25,69 +25,11 @@
 #include "view/game_window.h"
 #include "world/world.h"
 
+#include "plain_compose.h"
+
 namespace {
 
 World world;
-
-// The frame the plain way: a fill, SDL's stretch, SDL's keyed blits, the text.
-struct Reference {
-  SDL_Surface *frame = nullptr, *sprites = nullptr, *ground = nullptr;
-
-  void make(void) {
-    free();
-    const SDL_Surface* back = videoPixelsToRead(backBuffer);
-    frame = SDL_ConvertSurface(const_cast<SDL_Surface*>(back), back->format, 0);
-    const SDL_Surface* sheet = videoPixelsToRead(spriteSheet);
-    sprites = SDL_ConvertSurface(const_cast<SDL_Surface*>(sheet), sheet->format, 0);
-    SDL_SetColorKey(sprites, SDL_TRUE, videoDisplayDepth() == 8 ? 252 : 31);
-    const SDL_Surface* band = videoPixelsToRead(groundSheet);
-    ground = SDL_ConvertSurface(const_cast<SDL_Surface*>(band), band->format, 0);
-    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-    SDL_SetSurfaceBlendMode(ground, SDL_BLENDMODE_NONE);
-    SDL_SetSurfaceBlendMode(sprites, SDL_BLENDMODE_NONE);
-  }
-  void free(void) {
-    SDL_FreeSurface(frame);
-    SDL_FreeSurface(sprites);
-    SDL_FreeSurface(ground);
-    frame = sprites = ground = nullptr;
-  }
-  void sprite(int32_t x, int32_t y, Rect f) {
-    int64_t w = int64_t{f.right} - f.left, h = int64_t{f.bottom} - f.top;
-    if (x >= 640 || y >= 480 || x + w <= 0 || y + h <= 0) return;
-    Rect d = {x, y, x + (f.right - f.left), y + (f.bottom - f.top)};
-    if (d.left < 0) f.left -= d.left, d.left = 0;
-    if (d.right > 640) f.right -= d.right - 640, d.right = 640;
-    if (d.top < 0) f.top -= d.top, d.top = 0;
-    if (d.bottom > 480) f.bottom -= d.bottom - 480, d.bottom = 480;
-    if (d.left >= d.right || d.top >= d.bottom) return;
-    SDL_Rect s = {f.left, f.top, f.right - f.left, f.bottom - f.top}, t = {d.left, d.top, 0, 0};
-    SDL_BlitSurface(sprites, &s, frame, &t);
-  }
-  void compose(void) {
-    SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, 64, 192, 255));
-    SDL_Rect s = {world.groundScroll, 0, 64, 119}, d = {0, 360, 640, 120};
-    SDL_SoftStretch(ground, &s, frame, &d);
-    auto lane = [&](int l) {
-      for (int slot = 0; slot < slotCount; ++slot) sprite(world.cloudX[l][slot], world.cloudY[l][slot], laneFrame[l]);
-    };
-    lane(0);
-    if (world.holeActive) sprite(world.holeX, world.holeY, holeFrame);
-    if (world.cowActive) sprite(world.cowX, world.cowY, world.cowRidden == 1 ? cowRiddenFrame : cowFrame);
-    lane(1);
-    lane(2);
-    lane(3);
-    sprite(world.playerX, world.playerY, world.playerFrame);
-    if (world.ballActive) sprite(world.ballX, world.ballY, ballFrame);
-    if (world.crowActive) sprite(world.crowX, world.crowY, crowFrame[world.crowFramePhase == 1 ? 1 : 0]);
-    if (world.kettleActive) sprite(world.kettleX, world.kettleY, kettleFrame);
-    sprite(0, 0, panelFrame);
-    sprite(1, world.powerMarkerY, markerFrame);
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%4d", static_cast<int>(world.score));
-    fontDrawText(scoreFont, frame, 10, 390, digits, 0xFF0000, 0x00FF00, true);
-  }
-};
 
 // Where the first row of the two frames parts, or -1.
 int firstDifferentRow(const SDL_Surface* a, const SDL_Surface* b) {
@@ -170,7 +112,7 @@ class ChangePresent : public testing::TestWithParam<std::tuple<const char*, Layo
 TEST_P(ChangePresent, RandomGamesShowWhatWholeFramesShow) {
   std::mt19937 rng(20270103);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  Reference ref;
+  PlainCompose ref;
   ref.make();
   const int sequences = dest.right - dest.left > 640 ? 150 : 1200;
   for (int i = 0; i < sequences; ++i) {
@@ -231,7 +173,7 @@ TEST_P(ChangePresent, RandomGamesShowWhatWholeFramesShow) {
       if (titleUp || (action != "paused" && action != "picture lost")) composeFrame(world);
       titleUp = false;
       presentFrame();
-      ref.compose();
+      ref.compose(world);
       const int row = firstDifferentRow(videoPixelsToRead(backBuffer), ref.frame);
       ASSERT_EQ(row, -1) << "sequence " << i << " step " << step << " (" << action << "): back buffer row " << row;
       ASSERT_TRUE(shownAsWhole(false)) << "sequence " << i << " step " << step << ": " << action;
