@@ -83,9 +83,10 @@ std::vector<World> recordedWorlds(void) {
   return worlds;
 }
 
-// Hot, as in play: tick after tick of the recorded game, each frame composed
-// onto the one before (a new game after its fall).
-void BM_ComposeGameFrame(benchmark::State& state) {
+// The recorded game's frames, tick after tick (a new game after its fall);
+// whole hands the back buffer out before each, so that nothing of the frame
+// before counts and every frame is drawn whole.
+void composeRecorded(benchmark::State& state, bool whole) {
   if (!openDisplay(state)) return;
   static const std::vector<World> worlds = recordedWorlds();
   if (worlds.empty()) {
@@ -94,32 +95,19 @@ void BM_ComposeGameFrame(benchmark::State& state) {
   }
   size_t at = 0;
   for (auto _ : state) {
+    if (whole) videoPixels(backBuffer);
     composeFrame(worlds[at]);
     presentFrame();
     at = at + 1 == worlds.size() ? 0 : at + 1;
     benchmark::ClobberMemory();
   }
 }
+
+// Hot, as in play: each frame composed onto the one before.
+void BM_ComposeGameFrame(benchmark::State& state) { composeRecorded(state, false); }
 BENCHMARK(BM_ComposeGameFrame);
 
-// The same frames each drawn whole (the back buffer handed out in between,
-// so that nothing of the frame before counts).
-void BM_ComposeWholeFrame(benchmark::State& state) {
-  if (!openDisplay(state)) return;
-  static const std::vector<World> worlds = recordedWorlds();
-  if (worlds.empty()) {
-    state.SkipWithError("bench/long_game.replay could not be read");
-    return;
-  }
-  size_t at = 0;
-  for (auto _ : state) {
-    videoPixels(backBuffer);
-    composeFrame(worlds[at]);
-    presentFrame();
-    at = at + 1 == worlds.size() ? 0 : at + 1;
-    benchmark::ClobberMemory();
-  }
-}
+void BM_ComposeWholeFrame(benchmark::State& state) { composeRecorded(state, true); }
 BENCHMARK(BM_ComposeWholeFrame);
 
 void BM_MemsetWholeFrame(benchmark::State& state) {
