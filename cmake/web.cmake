@@ -4,7 +4,7 @@
 # the desktop's entry. SDL and its
 # libraries come from NUBILO_WEB_PREFIX, built from Debian's sources, and are
 # linked by path: emcc would turn -lSDL2_mixer into a download of its own.
-set(NUBILO_WEB_PREFIX "" CACHE PATH "Prefix holding SDL2, SDL2_ttf, freetype and SDL2_mixer built for wasm")
+set(NUBILO_WEB_PREFIX "" CACHE PATH "Prefix holding SDL2, SDL2_ttf, HarfBuzz, freetype and SDL2_mixer built for wasm")
 set(NUBILO_HOST_BUILD "" CACHE PATH "Native build folder with the resource table and the code page 932 table")
 set(NUBILO_WEB_DATA "" CACHE PATH "Folder packed into play.data")
 if(NOT NUBILO_WEB_PREFIX OR NOT NUBILO_HOST_BUILD)
@@ -13,7 +13,7 @@ endif()
 
 set(web_inc ${NUBILO_WEB_PREFIX}/include ${NUBILO_WEB_PREFIX}/include/SDL2)
 set(web_libs ${NUBILO_WEB_PREFIX}/lib/libSDL2_mixer.a ${NUBILO_WEB_PREFIX}/lib/libSDL2_ttf.a
-    ${NUBILO_WEB_PREFIX}/lib/libfreetype.a ${NUBILO_WEB_PREFIX}/lib/libSDL2.a)
+    ${NUBILO_WEB_PREFIX}/lib/libharfbuzz.a ${NUBILO_WEB_PREFIX}/lib/libfreetype.a ${NUBILO_WEB_PREFIX}/lib/libSDL2.a)
 add_compile_options(-Wall -Wextra)
 include_directories(${CMAKE_SOURCE_DIR} ${web_inc})
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds SDL2, freetype, SDL2_ttf and SDL2_mixer for WebAssembly from Debian's
+# Builds SDL2, freetype, HarfBuzz, SDL2_ttf and SDL2_mixer for WebAssembly from Debian's
 # source packages into a prefix (static libraries and headers):
 #   scripts/web-libs.sh PREFIX WORKDIR
 # Each library is rebuilt only when its source version or its options change.
@@ -21,7 +21,12 @@ sdl2_opts=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DS
   -C "$top/scripts/web/sdl2-checks.cmake")
 freetype_opts=(-DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE
   -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE)
-ttf_opts=(-DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF)
+# SDL_ttf places glyphs with HarfBuzz, as Debian's desktop SDL_ttf does: the
+# font's pair kerning ("11") and HarfBuzz's unrounded advances, which SDL_ttf's
+# own placement (rounded, no GPOS) does not give.
+harfbuzz_opts=(-DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF
+  -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF)
+ttf_opts=(-DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF)
 # Waves and Ogg (its own stb_vorbis) only: the game plays nothing else here.
 mixer_opts=(-DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF
   -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF
@@ -63,5 +68,6 @@ build() {
 
 build sdl2 libsdl2 "${sdl2_opts[@]}"
 build freetype freetype "${freetype_opts[@]}"
+build harfbuzz harfbuzz "${harfbuzz_opts[@]}"
 build ttf libsdl2-ttf "${ttf_opts[@]}"
 build mixer libsdl2-mixer "${mixer_opts[@]}"

@@ -164,7 +164,9 @@ test('SEND through the page\'s form stores the entry; Escape sends nothing', asy
 });
 
 test('frames of a recording watched in the page are the simulator\'s, pixel for pixel', async () => {
-  const ticks = [1, 2, 50, 100, 150];
+  // At 11 and 110-119 the score shows two ones in a row, a pair the font
+  // kerns: the page must place its digits as the desktop's SDL_ttf does.
+  const ticks = [1, 2, 11, 50, 100, 110, 111, 115, 119, 150];
   const recording = join(top, 'tests', 'web', 'watch.replay');
   mkdirSync(join(data, 'www', 'home', 'vendolin'), { recursive: true });
   copyFileSync(recording, join(data, 'www', 'home', 'vendolin', 'watch.replay'));
