@@ -21,9 +21,9 @@ sdl2_opts=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DS
   -C "$top/scripts/web/sdl2-checks.cmake")
 freetype_opts=(-DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE
   -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE)
-# SDL_ttf places glyphs with HarfBuzz, as Debian's desktop SDL_ttf does: the
-# font's pair kerning ("11") and HarfBuzz's unrounded advances, which SDL_ttf's
-# own placement (rounded, no GPOS) does not give.
+# SDL_ttf places glyphs with HarfBuzz, as Debian's desktop SDL_ttf does:
+# without it SDL_ttf reads no GPOS kerning and rounds each pen position, and
+# the score's "11" stood wider than on the desktop.
 harfbuzz_opts=(-DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF
   -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF)
 ttf_opts=(-DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/: play.html with the
 # play.js, play.wasm and play.data it loads. Everything comes from Debian's
-# packages: emscripten, and SDL2, freetype, SDL2_ttf and SDL2_mixer built from
-# their Debian source packages into build-web/prefix (kept between runs).
+# packages: emscripten, and SDL2, freetype, HarfBuzz, SDL2_ttf and SDL2_mixer
+# built from their Debian source packages into build-web/prefix (kept between
+# runs).
 #   scripts/web.sh [--tests]     --tests also builds the rules' tests for node
 # NUBILO_WEB_DIR: another folder than build-web/.
 # Safe to run again; only what changed is rebuilt.
