@@ -159,22 +159,6 @@ void destroyWindow(PlatformWindow* window) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-PlatformRect windowClientRect(PlatformWindow* window) {
-  if (!window) return PlatformRect{0, 0, 0, 0};
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window->window, &w, &h);
-  return PlatformRect{0, 0, w, h};
-}
-
-PlatformPoint windowClientToScreen(PlatformWindow* window, PlatformPoint p) {
-  if (!window) return p;
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(window->window, &x, &y);
-  return PlatformPoint{p.x + x, p.y + y};
-}
-
-uint32_t windowSdlId(PlatformWindow* window) { return window ? SDL_GetWindowID(window->window) : 0; }
-
 SDL_Window* windowSdl(PlatformWindow* window) { return window ? window->window : nullptr; }
 
 bool windowSystemFailed(void) { return systemFailed; }
