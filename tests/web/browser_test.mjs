@@ -5,10 +5,9 @@
 // simulator that makes the reference frames.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, copyFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchBrowser, clickFrame, frameHook, readBest, startRankingServer, stopRankingServer, top, sim } from './page_driver.mjs';
+import { launchBrowser, clickFrame, frameHook, readBest, startRankingServer, stopRankingServer, top, simFrame } from './page_driver.mjs';
 
 
 let server, browser, base, data;
@@ -171,11 +170,7 @@ test('frames of a recording watched in the page are the simulator\'s, pixel for 
   mkdirSync(join(data, 'www', 'home', 'vendolin'), { recursive: true });
   copyFileSync(recording, join(data, 'www', 'home', 'vendolin', 'watch.replay'));
   const expected = {};
-  for (const t of ticks) {
-    const png = join(data, `sim-${t}.png`);
-    execFileSync(sim, ['--replay', recording, '--snapshot', String(t), png], { stdio: ['ignore', 'ignore', 'inherit'] });
-    expected[t] = execFileSync('convert', [png, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
-  }
+  for (const t of ticks) expected[t] = simFrame(recording, t, data);
   const page = await browser.newPage();
   await page.setViewport({ width: 640, height: 560 });
   await frameHook(page, ticks);

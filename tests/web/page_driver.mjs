@@ -2,7 +2,7 @@
 // browser of its own is downloaded), for the browser tests and benchmarks.
 import { createServer } from 'node:net';
 import { createRequire } from 'node:module';
-import { spawn } from 'node:child_process';
+import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
@@ -38,6 +38,17 @@ export function freePort() {
 export const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const web = process.env.NUBILO_WEB_DIR || join(top, 'build-web');
 export const sim = process.env.NUBILO_SIM || join(web, 'host', 'tools', 'sim', 'nubilo-sim-snapshot');
+
+// The native simulator's frame after tick t of a recording, as RGB bytes:
+// the 640x480 frame, or with client ([w, h]) as a desktop window of that
+// client size shows it. The PNG goes to folder.
+export function simFrame(recording, t, folder, client = null) {
+  const png = join(folder, `sim-${t}${client ? '-' + client.join('x') : ''}.png`);
+  const args = ['--replay', recording, '--snapshot', String(t), png];
+  if (client) args.push('--client', client.join('x'));
+  execFileSync(sim, args, { stdio: ['ignore', 'ignore', 'inherit'] });
+  return execFileSync('convert', [png, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 26 });
+}
 
 // A loopback ranking server of the caller's own (lighttpd and the CGI
 // programs, as scripts/ranking-server.sh runs them, serving the built page),

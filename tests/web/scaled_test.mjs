@@ -8,10 +8,9 @@
 // simulator that makes the reference frames.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, copyFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchBrowser, clickFrame, frameHook, startRankingServer, stopRankingServer, top, sim } from './page_driver.mjs';
+import { launchBrowser, clickFrame, frameHook, startRankingServer, stopRankingServer, top, simFrame } from './page_driver.mjs';
 
 const recording = join(top, 'tests', 'web', 'watch.replay');
 
@@ -32,10 +31,7 @@ after(async () => {
 
 // The simulator's frame after tick t as a window of a w x h client shows it, RGB.
 function expectedFrame(t, w, h) {
-  const png = join(data, `sim-${t}-${w}x${h}.png`);
-  execFileSync(sim, ['--replay', recording, '--snapshot', String(t), png, '--client', `${w}x${h}`],
-    { stdio: ['ignore', 'ignore', 'inherit'] });
-  return execFileSync('convert', [png, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 26 });
+  return simFrame(recording, t, data, [w, h]);
 }
 
 // The canvas's pixels and its box (CSS pixels) and the device pixel ratio.

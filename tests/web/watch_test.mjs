@@ -7,10 +7,9 @@
 // simulator that makes the reference frames.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchBrowser, frameHook, startRankingServer, stopRankingServer, top, sim } from './page_driver.mjs';
+import { launchBrowser, frameHook, startRankingServer, stopRankingServer, top, simFrame } from './page_driver.mjs';
 
 
 let server, browser, origin, base, data;
@@ -90,11 +89,7 @@ test('a verified run on the ranking page opens in the page and plays as the simu
   // game was played.
   const ticks = [1, 2, 80, 159];
   const expected = {};
-  for (const t of ticks) {
-    const png = join(data, `sim-${t}.png`);
-    execFileSync(sim, ['--replay', file, '--snapshot', String(t), png], { stdio: ['ignore', 'ignore', 'inherit'] });
-    expected[t] = execFileSync('convert', [png, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
-  }
+  for (const t of ticks) expected[t] = simFrame(file, t, data);
   // The canvas 640x480 in both pages, one pixel a frame pixel.
   const fresh = await browser.newPage();
   await fresh.setViewport({ width: 640, height: 560 });
